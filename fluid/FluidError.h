@@ -1,0 +1,42 @@
+// What went wrong in the fluid data, as a value for the window to show.
+#pragma once
+
+#include <string>
+
+enum class FluidErrorKind {
+  None,
+  ShortLine,       // a line too short for its fields; the load stopped there
+  LongLine,        // the rest of a line longer than 254 characters
+  TooManyRecords,  // a line beyond the capacity of the table
+  ReadFailed,      // the file exists but cannot be read
+  PathUnavailable, // the working directory cannot be found
+  PathTooLong,     // the data file's full name does not fit its buffer
+  ValueDoesNotFit, // a value that would break the file's layout
+  WriteFailed,     // the file could not be replaced; it is unchanged
+};
+
+// Tells how a value does not fit its field in a file line.
+enum class FitProblem {
+  None,
+  TextTooLong,    // more bytes than the field is wide
+  TextBreaksLine, // a line feed or a zero byte inside a text
+  RealTooWide,    // its written text is wider than the field, or no number
+};
+
+// Describes one failure of the fluid data; Kind None means success.
+struct FluidError {
+  FluidErrorKind Kind = FluidErrorKind::None;
+  std::string Path;           // the data file concerned
+  int Line = 0;               // 1-based line of the file, for read failures
+  int Length = 0;             // characters of a short line, its line feed included
+  int Record = -1;            // 0-based record of a value that does not fit
+  int Column = 0;             // 1 to 15, the column of that value
+  FitProblem Problem = FitProblem::None;
+  int SystemError = 0;        // errno of a failed system call
+
+  explicit operator bool() const { return Kind != FluidErrorKind::None; }
+
+  // Returns the text for the user, in Russian, UTF-8, without a final stop
+  // unless the sentence needs one.
+  std::string Message() const;
+};

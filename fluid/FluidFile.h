@@ -1,0 +1,69 @@
+// The data file "plast.bdf": one fixed-width Windows-1251 line per record.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "FluidError.h"
+#include "FluidTable.h"
+
+inline constexpr std::size_t DataFilePathSize = 260;
+inline constexpr const char *DataFileName = "plast.bdf";
+
+// The absolute name of the data file, set once at start-up.
+extern char DataFilePath[DataFilePathSize];
+
+// The three texts of one record, Windows-1251, in column order.
+using RecordTexts = std::array<std::string, TextFieldCount>;
+
+// Fills buffer with the absolute name of "plast.bdf" in the working directory.
+// On failure the buffer is left empty; a path is never cut.
+FluidError WorkOutDataFilePath(char (&buffer)[DataFilePathSize]);
+
+// Reads the file at path into the table, replacing its records.
+//
+// A missing file gives an empty table and no error. When reading stops early
+// (a short line, a line beyond the capacity, a file that cannot be read), the
+// records before stay, RecordCount counts them, and the error says where.
+FluidError LoadFluidFile(FluidTable &table, const char *path);
+
+// Reads one real of a file field the way the file has always been read: blanks,
+// a sign, digits, a point, digits and an exponent; anything else ends it.
+// Never yields NaN or an infinity; a field with no number reads as 0.
+double ParseFileReal(std::string_view field);
+
+// Finds the first record and column, in file order, whose value would not keep
+// the layout of a line. texts holds the texts of records 0 to RecordCount - 1.
+// Kind is None when everything fits.
+FluidError FindUnfitValue(const FluidTable &table,
+                          std::span<const RecordTexts> texts);
+
+// Returns the whole file content for the table; every value must fit.
+std::string FormatFluidFile(const FluidTable &table,
+                            std::span<const RecordTexts> texts);
+
+struct SaveResult {
+  FluidError Error;
+  bool BackupMade = false; // the old file was kept as path + ".bak"
+};
+
+// Replaces the file at path with the table's records and the given texts.
+//
+// Writes nothing when a value does not fit. Writes a temporary file beside the
+// target and renames it over, so a failure at any moment leaves the old file
+// whole. With keepBackup, the old file is first kept as path + ".bak".
+SaveResult SaveFluidFile(const FluidTable &table,
+                         std::span<const RecordTexts> texts, const char *path,
+                         bool keepBackup);
+
+// The system calls of a save, for injecting failures in tests.
+enum class FileStep { CreateTemp, Write, Sync, Close, Rename, Backup };
+
+// Returns the errno to fail the step with, or 0 to let it run.
+using FileFaultHook = int (*)(FileStep step);
+
+// Installs a hook consulted before each step of a save; null removes it.
+void SetFileFaultHookForTesting(FileFaultHook hook);

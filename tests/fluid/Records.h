@@ -1,0 +1,37 @@
+// Sample records shared by the fluid tests.
+#pragma once
+
+#include <cstring>
+#include <string>
+
+#include "FluidFile.h"
+#include "FluidTable.h"
+#include "TestFiles.h"
+
+// The reals of a record that passes every check, in column order 4 to 15.
+inline constexpr double GoodReals[12] = {85.5, 120, 65.3, 850.5, MissingValue, 12.5,
+                                         6.2,  3.1, 1010, 1.25,  82.4,         3.5};
+
+// The line that the good record with the texts below is written as.
+inline const std::string WorkedExampleLine =
+    Cp1251("                    Запад                 Восточное             БВ8  85.50 120.00  65.30  850.5   -1.0  12.500   6.200   3.100 1010.0  1.250 82.400  3.500");
+
+// Returns the texts «Запад», «Восточное», «БВ8» in Windows-1251.
+inline RecordTexts WorkedExampleTexts() {
+  return {Cp1251("Запад"), Cp1251("Восточное"), Cp1251("БВ8")};
+}
+
+// Sets the reals of record i to the good ones and counts it.
+inline void PutGoodRecord(FluidTable &table, int i) {
+  for (int column = FirstRealColumn; column <= FluidFieldCount; ++column)
+    RealValue(table, column, i) = GoodReals[column - FirstRealColumn];
+  if (table.RecordCount <= i)
+    table.RecordCount = i + 1;
+}
+
+// Returns a zero-filled table, as the window starts with.
+inline FluidTable EmptyTable() {
+  FluidTable table;
+  std::memset(&table, 0, sizeof table);
+  return table;
+}

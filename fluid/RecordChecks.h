@@ -7,8 +7,14 @@
 
 #include "FluidTable.h"
 
+#ifndef PLASTEDIT_MESSAGE_BOX_FLAGS
+#define PLASTEDIT_MESSAGE_BOX_FLAGS
+// The system's message box flags; both the checks and the toolkit use them.
 inline constexpr unsigned MB_OK = 0x00;
+inline constexpr unsigned MB_ICONSTOP = 0x10;
 inline constexpr unsigned MB_ICONWARNING = 0x30;
+inline constexpr unsigned MB_ICONINFORMATION = 0x40;
+#endif
 
 inline constexpr std::string_view WarningCaption = "Повторите ввод";
 
@@ -21,6 +27,9 @@ WarningBoxHook SetWarningBoxHook(WarningBoxHook hook);
 
 // Shows text with the caption "Повторите ввод", one OK button and the warning icon.
 void ShowWarning(std::string_view text);
+
+// Returns the message that rejects a value of column 4 to 15 as out of range.
+std::string_view RangeMessage(int column);
 
 // Tests record `indexInColumnOut` of the table.
 //

@@ -1,0 +1,335 @@
+// The small window toolkit the editor is written against, on Qt 6 Widgets:
+// the application object, forms, push buttons, a status bar, a string grid
+// and the application's events. No Qt type shows through this header.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Property.h"
+#include "SysUtils.h"
+
+class QWidget;
+
+class TObject {
+public:
+  virtual ~TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject *Sender)>;
+
+class TForm;
+
+// A part of a form; the form owns it.
+class TComponent : public TObject {
+public:
+  explicit TComponent(TComponent *AOwner);
+  ~TComponent() override;
+  TComponent(const TComponent &) = delete;
+  TComponent &operator=(const TComponent &) = delete;
+
+protected:
+  // Destroys the owned components now, newest first.
+  void DestroyComponents();
+
+private:
+  std::vector<TComponent *> owned_;
+};
+
+enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+using TAnchors = std::set<TAnchorKind>;
+
+// A visible control on a form.
+class TControl : public TComponent {
+public:
+  ~TControl() override;
+
+  // Sets place and size in the form's client coordinates.
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+  // Gives the control the keyboard focus.
+  void SetFocus();
+  // Tells whether the control has the keyboard focus.
+  bool Focused() const;
+
+  Property<int> Left, Top, Width, Height;
+  Property<String> Hint;
+  Property<bool> ShowHint;
+  Property<int> TabOrder;
+  Property<TAnchors> Anchors;
+
+  // Returns the Qt widget behind the control, for the toolkit and tests.
+  QWidget *Native() const { return widget_; }
+
+protected:
+  TControl(TComponent *AOwner, QWidget *widget);
+  TForm *ParentForm() const { return form_; }
+
+  bool alignBottom_ = false; // docked to the bottom edge, full width
+
+private:
+  friend class TForm;
+  void Place(int clientWidth, int clientHeight);
+  QWidget *widget_;
+  TForm *form_;
+  String hint_;
+  bool showHint_ = false;
+  int designLeft_ = 0, designTop_ = 0, designWidth_ = 0, designHeight_ = 0;
+  int rightMargin_ = 0, bottomMargin_ = 0;
+  int tabOrder_ = -1;
+  TAnchors anchors_{akLeft, akTop};
+};
+
+enum TPosition { poDesigned, poDesktopCenter };
+
+// A top-level window. The first form created is the main window.
+class TForm : public TComponent {
+public:
+  explicit TForm(TComponent *AOwner);
+  ~TForm() override;
+
+  Property<String> Caption;
+  Property<int> ClientWidth, ClientHeight;
+  Property<int> MaxClientWidth, MaxClientHeight; // the largest client size
+  Property<TPosition> Position;
+  Property<String> FontName;
+  Property<int> FontSize;
+
+  // Runs before the window first becomes visible.
+  TNotifyEvent OnShow;
+
+  // Shows the window: OnShow first, then the window itself.
+  void Show();
+  // Closes the window; closing the main window ends the program.
+  void Close();
+  // Tells whether the window is on screen.
+  bool Visible() const;
+
+  QWidget *Native() const;
+
+private:
+  friend class TControl;
+  friend class TApplication;
+  class Window;
+  void AddControl(TControl *control);
+  void RemoveControl(TControl *control);
+  void LayOut();
+  void ChainTabOrder();
+  TControl *FirstInTabOrder() const;
+  Window *window_;
+  std::vector<TControl *> controls_;
+  TPosition position_ = poDesigned;
+};
+
+// A push button. Space and Enter press it while it has the focus.
+class TButton : public TControl {
+public:
+  explicit TButton(TComponent *AOwner);
+  Property<String> Caption;
+  TNotifyEvent OnClick;
+  // Presses the button.
+  void Click();
+};
+
+// The status bar, docked to the bottom of its form.
+class TStatusBar : public TControl {
+public:
+  explicit TStatusBar(TComponent *AOwner);
+  Property<bool> SimplePanel;
+  Property<String> SimpleText;
+  Property<bool> SizeGrip;
+
+private:
+  class Bar;
+  bool simplePanel_ = false;
+  Bar *bar_;
+};
+
+enum TGridOption {
+  goFixedVertLine,
+  goFixedHorzLine,
+  goVertLine,
+  goHorzLine,
+  goRangeSelect,
+  goColSizing,
+  goEditing,
+  goTabs,
+  goAlwaysShowEditor,
+};
+using TGridOptions = std::set<TGridOption>;
+
+using TSelectCellEvent =
+    std::function<void(TObject *Sender, int ACol, int ARow, bool &CanSelect)>;
+using TGetEditEvent =
+    std::function<void(TObject *Sender, int ACol, int ARow, String &Value)>;
+using TKeyPressEvent = std::function<void(TObject *Sender, char32_t &Key)>;
+
+class TStringGrid;
+
+// Cells[ACol][ARow] of a grid; writing a cell raises no event.
+class TGridCells {
+public:
+  class Cell {
+  public:
+    operator String() const;
+    Cell &operator=(const String &text);
+
+  private:
+    friend class TGridCells;
+    Cell(TStringGrid &grid, int col, int row) : grid_(grid), col_(col), row_(row) {}
+    TStringGrid &grid_;
+    int col_, row_;
+  };
+  class Column {
+  public:
+    Cell operator[](int ARow) const { return Cell(grid_, col_, ARow); }
+
+  private:
+    friend class TGridCells;
+    Column(TStringGrid &grid, int col) : grid_(grid), col_(col) {}
+    TStringGrid &grid_;
+    int col_;
+  };
+  Column operator[](int ACol) const { return Column(grid_, ACol); }
+
+private:
+  friend class TStringGrid;
+  explicit TGridCells(TStringGrid &grid) : grid_(grid) {}
+  TStringGrid &grid_;
+};
+
+// A grid of texts with one fixed header row and one fixed column, both part
+// of Cells: row 0 holds the headers, column 0 the row labels.
+class TStringGrid : public TControl {
+public:
+  explicit TStringGrid(TComponent *AOwner);
+  ~TStringGrid() override;
+
+  TGridCells Cells{*this};
+  Property<int> RowCount, ColCount;
+  Property<int> Row, Col; // the current cell; setting it selects the cell
+  Property<int> DefaultColWidth, DefaultRowHeight;
+  Property<TGridOptions> Options;
+
+  // Runs before a cell becomes current; CanSelect false keeps the old one.
+  TSelectCellEvent OnSelectCell;
+  // Runs each time the cell editor fetches a cell's text.
+  TGetEditEvent OnGetEditText;
+  // Runs for each character typed in the grid or its editor; a null Key
+  // drops the character.
+  TKeyPressEvent OnKeyPress;
+
+private:
+  friend class TGridCells;
+  class View;
+  class Delegate;
+  class Selection;
+  String CellText(int col, int row) const;
+  void SetCellText(int col, int row, const String &text);
+  void SetRowCount(int count);
+  void SetColCount(int count);
+  void MoveTo(int col, int row);
+  void ApplyOptions();
+  View *view_;
+  TGridOptions options_;
+};
+
+// Hooks into the application's events.
+class TApplicationEvents : public TComponent {
+public:
+  explicit TApplicationEvents(TComponent *AOwner);
+  ~TApplicationEvents() override;
+  // Runs whenever the application's hint changes, also to empty.
+  TNotifyEvent OnHint;
+};
+
+#ifndef PLASTEDIT_MESSAGE_BOX_FLAGS
+#define PLASTEDIT_MESSAGE_BOX_FLAGS
+// The system's message box flags; both the checks and the toolkit use them.
+inline constexpr unsigned MB_OK = 0x00;
+inline constexpr unsigned MB_ICONSTOP = 0x10;
+inline constexpr unsigned MB_ICONWARNING = 0x30;
+inline constexpr unsigned MB_ICONINFORMATION = 0x40;
+#endif
+inline constexpr int IDOK = 1;
+
+// One message box as it is shown.
+struct TMessageBoxRequest {
+  String Text;
+  String Caption;
+  unsigned Flags;
+};
+
+// Answers message boxes in place of the real ones (tests); returns the button.
+using TMessageBoxHandler = std::function<int(const TMessageBoxRequest &)>;
+
+// The application object: the event loop, the main window, hints and boxes.
+class TApplication : public TObject {
+public:
+  TApplication();
+  ~TApplication() override;
+
+  // Starts the toolkit; the program's command line is not read.
+  void Initialize();
+  // Creates a form of type T into reference; the first becomes the main form.
+  template <class T> void CreateForm(T *&reference) {
+    reference = new T(nullptr);
+    AdoptForm(reference);
+  }
+  // Shows the main form and runs the event loop until it closes.
+  void Run();
+  // Ends the event loop; a main form not yet shown stays hidden.
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  // Shows a failure in the error box.
+  void ShowException(const Exception &E);
+  // Shows any failure that escaped an event handler.
+  void HandleException(std::exception_ptr failure);
+  // Shows a modal box and returns the button that closed it.
+  int MessageBox(const String &Text, const String &Caption, unsigned Flags);
+  // Processes pending events, then does the idle work.
+  void ProcessMessages();
+
+  // The hint of the control under the mouse pointer.
+  String Hint() const { return hint_; }
+  // The caption of the error box: the program file's name.
+  String Title() const;
+
+  TForm *MainForm() const { return mainForm_; }
+
+  // Replaces every message box with handler; null restores the real boxes.
+  void SetMessageBoxHandler(TMessageBoxHandler handler);
+
+  // Runs a handler of the program; a failure goes to the error box.
+  template <class F> void Guarded(F &&handler) {
+    try {
+      handler();
+    } catch (...) {
+      HandleException(std::current_exception());
+    }
+  }
+
+private:
+  friend class TApplicationEvents;
+  friend class TControl;
+  friend class TForm;
+  class HintTracker;
+  void AdoptForm(TForm *form);
+  void ScheduleHintUpdate();
+  void UpdateHint();
+  std::vector<std::unique_ptr<TForm>> forms_;
+  TForm *mainForm_ = nullptr;
+  std::vector<TApplicationEvents *> events_;
+  TMessageBoxHandler handler_;
+  String hint_;
+  bool hintUpdatePending_ = false;
+  bool terminated_ = false;
+  HintTracker *tracker_ = nullptr;
+};
+
+extern TApplication *Application;
+
+// Adds the full stop that the error box puts after a message.
+String ErrorBoxText(const String &message);

@@ -1,0 +1,362 @@
+// The string grid on a QTableWidget: its headers are the fixed row and
+// column, its items the other cells.
+#include "Controls.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+QString Q(const String &text) { return QString::fromStdString(text); }
+String S(const QString &text) { return text.toStdString(); }
+
+// The character a key press types, as the toolkit's key event gives it:
+// control characters included (Ctrl+C is 3), 0 for keys that type nothing.
+char32_t TypedCharacter(const QKeyEvent *event) {
+  const int key = event->key();
+  if (event->modifiers() & Qt::ControlModifier) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+      return static_cast<char32_t>(key - Qt::Key_A + 1);
+    switch (key) {
+    case Qt::Key_BracketLeft:
+      return 27;
+    case Qt::Key_Backslash:
+      return 28;
+    case Qt::Key_BracketRight:
+      return 29;
+    case Qt::Key_Backspace:
+      return 127;
+    default:
+      return 0;
+    }
+  }
+  switch (key) {
+  case Qt::Key_Backspace:
+    return 8;
+  case Qt::Key_Tab:
+  case Qt::Key_Backtab:
+    return 9;
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    return 13;
+  case Qt::Key_Escape:
+    return 27;
+  default:
+    break;
+  }
+  const auto codes = event->text().toUcs4();
+  if (codes.size() == 1 && codes[0] >= 32 && codes[0] != 127)
+    return codes[0];
+  return 0;
+}
+} // namespace
+
+// Asks the grid's OnSelectCell before any cell becomes current, whatever
+// moves it: a click, a key, code, or rows going away.
+class TStringGrid::Selection : public QItemSelectionModel {
+public:
+  Selection(QAbstractItemModel *model, TStringGrid *grid)
+      : QItemSelectionModel(model), grid_(grid) {}
+
+  void setCurrentIndex(const QModelIndex &index, QItemSelectionModel::SelectionFlags command) override {
+    if (index.isValid() && !silent_ && grid_->OnSelectCell) {
+      bool canSelect = true;
+      try {
+        grid_->OnSelectCell(grid_, index.column() + 1, index.row() + 1, canSelect);
+      } catch (...) {
+        Application->HandleException(std::current_exception());
+        canSelect = false;
+      }
+      if (!canSelect)
+        return;
+    }
+    QItemSelectionModel::setCurrentIndex(index, command);
+  }
+
+  // Makes a cell current without asking, as a new grid starts on its
+  // first cell.
+  void SetCurrentSilently(const QModelIndex &index) {
+    silent_ = true;
+    QItemSelectionModel::setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    silent_ = false;
+  }
+
+private:
+  TStringGrid *grid_;
+  bool silent_ = false;
+};
+
+class TStringGrid::View : public QTableWidget {
+public:
+  explicit View(TStringGrid *grid) : grid_(grid) {}
+
+  TStringGrid *grid_;
+  bool alwaysShowEditor_ = false;
+  bool holdEditor_ = false;           // rows are going: open no editor now
+  QString corner_;                  // Cells[0][0]: never shown
+  const QKeyEvent *passed_ = nullptr; // a key already given to OnKeyPress
+
+  // Gives a typed character to OnKeyPress; returns true to drop the key.
+  bool FilterKey(QWidget *target, QKeyEvent *event) {
+    if (event == passed_)
+      return false;
+    char32_t key = TypedCharacter(event);
+    if (key == 0 || !grid_->OnKeyPress)
+      return false;
+    const char32_t typed = key;
+    try {
+      grid_->OnKeyPress(grid_, key);
+    } catch (...) {
+      Application->HandleException(std::current_exception());
+      return true;
+    }
+    if (typed == 9)
+      return false; // Tab moves between cells whatever the handler says
+    if (key == 0)
+      return true;
+    if (key != typed) {
+      if (auto *edit = qobject_cast<QLineEdit *>(target))
+        if (key >= 32)
+          edit->insert(QString::fromUcs4(&key, 1));
+      return true;
+    }
+    return false;
+  }
+
+  void OpenEditor() {
+    if (alwaysShowEditor_ && !holdEditor_ && hasFocus() && currentIndex().isValid() &&
+        state() != QAbstractItemView::EditingState)
+      edit(currentIndex());
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::KeyPress)
+      if (FilterKey(qobject_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event)))
+        return true;
+    return QTableWidget::eventFilter(watched, event);
+  }
+
+  void keyPressEvent(QKeyEvent *event) override {
+    if (FilterKey(this, event))
+      return;
+    // A key that opens the editor is handed on to it: it was filtered once.
+    passed_ = event;
+    QTableWidget::keyPressEvent(event);
+    passed_ = nullptr;
+  }
+
+  void focusInEvent(QFocusEvent *event) override {
+    QTableWidget::focusInEvent(event);
+    OpenEditor();
+  }
+
+  void currentChanged(const QModelIndex &current, const QModelIndex &previous) override {
+    QTableWidget::currentChanged(current, previous);
+    if (alwaysShowEditor_)
+      QTimer::singleShot(0, this, [this] { OpenEditor(); });
+  }
+
+  void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override {
+    QTableWidget::closeEditor(editor, hint);
+    if (alwaysShowEditor_)
+      QTimer::singleShot(0, this, [this] { OpenEditor(); });
+  }
+};
+
+// The in-place editor: a line edit that asks OnGetEditText for its text and
+// writes every change straight into the cell.
+class TStringGrid::Delegate : public QStyledItemDelegate {
+public:
+  Delegate(View *view) : QStyledItemDelegate(view), view_(view) {}
+
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                        const QModelIndex &) const override {
+    auto *edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    edit->installEventFilter(view_);
+    QPointer<QLineEdit> guard(edit);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [this, guard] {
+      if (guard)
+        emit const_cast<Delegate *>(this)->commitData(guard);
+    });
+    return edit;
+  }
+
+  void setEditorData(QWidget *editor, const QModelIndex &index) const override {
+    String value = S(index.data(Qt::EditRole).toString());
+    if (view_->grid_->OnGetEditText) {
+      try {
+        view_->grid_->OnGetEditText(view_->grid_, index.column() + 1, index.row() + 1, value);
+      } catch (...) {
+        Application->HandleException(std::current_exception());
+      }
+    }
+    auto *edit = static_cast<QLineEdit *>(editor);
+    if (edit->text() != Q(value))
+      edit->setText(Q(value));
+  }
+
+  void setModelData(QWidget *editor, QAbstractItemModel *model,
+                    const QModelIndex &index) const override {
+    model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
+  }
+
+private:
+  View *view_;
+};
+
+TStringGrid::TStringGrid(TComponent *AOwner)
+    : TControl(AOwner, new View(this)),
+      RowCount([this] { return view_->rowCount() + 1; },
+               [this](const int &v) { SetRowCount(v); }),
+      ColCount([this] { return view_->columnCount() + 1; },
+               [this](const int &v) { SetColCount(v); }),
+      Row([this] { return view_->currentIndex().isValid() ? view_->currentIndex().row() + 1 : 0; },
+          [this](const int &v) { MoveTo(Col, v); }),
+      Col([this] { return view_->currentIndex().isValid() ? view_->currentIndex().column() + 1 : 0; },
+          [this](const int &v) { MoveTo(v, Row); }),
+      DefaultColWidth([this] { return view_->horizontalHeader()->defaultSectionSize(); },
+                      [this](const int &v) {
+                        view_->horizontalHeader()->setMinimumSectionSize(1);
+                        view_->horizontalHeader()->setDefaultSectionSize(v);
+                        for (int c = 0; c < view_->columnCount(); ++c)
+                          view_->horizontalHeader()->resizeSection(c, v);
+                        view_->verticalHeader()->setFixedWidth(v);
+                      }),
+      DefaultRowHeight([this] { return view_->verticalHeader()->defaultSectionSize(); },
+                       [this](const int &v) {
+                         view_->verticalHeader()->setMinimumSectionSize(1);
+                         view_->verticalHeader()->setDefaultSectionSize(v);
+                         for (int r = 0; r < view_->rowCount(); ++r)
+                           view_->verticalHeader()->resizeSection(r, v);
+                         view_->horizontalHeader()->setFixedHeight(v);
+                       }),
+      Options([this] { return options_; },
+              [this](const TGridOptions &v) {
+                options_ = v;
+                ApplyOptions();
+              }),
+      view_(static_cast<View *>(Native())) {
+  QItemSelectionModel *old = view_->selectionModel();
+  view_->setSelectionModel(new Selection(view_->model(), this));
+  delete old;
+  view_->setItemDelegate(new Delegate(view_));
+  for (QHeaderView *header : {view_->horizontalHeader(), view_->verticalHeader()}) {
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view_->setCornerButtonEnabled(false);
+  view_->setWordWrap(false);
+  view_->setTextElideMode(Qt::ElideNone);
+  // The toolkit's defaults: five columns and five rows, one of each fixed.
+  SetColCount(5);
+  SetRowCount(5);
+  ApplyOptions();
+}
+
+TStringGrid::~TStringGrid() = default;
+
+String TStringGrid::CellText(int col, int row) const {
+  if (col < 0 || row < 0 || col > view_->columnCount() || row > view_->rowCount())
+    return {};
+  QTableWidgetItem *item = nullptr;
+  if (row == 0 && col == 0)
+    return S(view_->corner_);
+  if (row == 0)
+    item = view_->horizontalHeaderItem(col - 1);
+  else if (col == 0)
+    item = view_->verticalHeaderItem(row - 1);
+  else
+    item = view_->item(row - 1, col - 1);
+  return item ? S(item->text()) : String();
+}
+
+void TStringGrid::SetCellText(int col, int row, const String &text) {
+  if (col < 0 || row < 0 || col > view_->columnCount() || row > view_->rowCount())
+    return;
+  if (row == 0 && col == 0) {
+    view_->corner_ = Q(text);
+  } else if (row == 0) {
+    view_->horizontalHeaderItem(col - 1)->setText(Q(text));
+  } else if (col == 0) {
+    view_->verticalHeaderItem(row - 1)->setText(Q(text));
+  } else if (QTableWidgetItem *item = view_->item(row - 1, col - 1)) {
+    item->setText(Q(text));
+  } else {
+    view_->setItem(row - 1, col - 1, new QTableWidgetItem(Q(text)));
+  }
+}
+
+void TStringGrid::SetRowCount(int count) {
+  const int rows = std::max(count, 1) - 1;
+  const int old = view_->rowCount();
+  if (rows == old)
+    return;
+  auto *selection = static_cast<Selection *>(view_->selectionModel());
+  if (rows < old && rows > 0 && view_->currentIndex().row() >= rows)
+    MoveTo(std::max(Col(), 1), rows); // the selection goes to the new last row
+  // An editor that goes with its row must not hand the focus on as if Tab
+  // had been pressed.
+  view_->holdEditor_ = true;
+  if (rows < old && view_->viewport()->isAncestorOf(QApplication::focusWidget()))
+    view_->setFocus(Qt::OtherFocusReason);
+  view_->setRowCount(rows);
+  view_->holdEditor_ = false;
+  QTimer::singleShot(0, view_, [view = view_] { view->OpenEditor(); });
+  for (int r = old; r < rows; ++r) {
+    view_->setVerticalHeaderItem(r, new QTableWidgetItem(QString()));
+    view_->verticalHeader()->resizeSection(r, view_->verticalHeader()->defaultSectionSize());
+  }
+  if (rows > 0 && view_->columnCount() > 0 && !view_->currentIndex().isValid())
+    selection->SetCurrentSilently(view_->model()->index(0, 0));
+}
+
+void TStringGrid::SetColCount(int count) {
+  const int cols = std::max(count, 1) - 1;
+  const int old = view_->columnCount();
+  view_->setColumnCount(cols);
+  for (int c = old; c < cols; ++c) {
+    view_->setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
+    view_->horizontalHeader()->resizeSection(c, view_->horizontalHeader()->defaultSectionSize());
+  }
+}
+
+void TStringGrid::MoveTo(int col, int row) {
+  QModelIndex index = view_->model()->index(row - 1, col - 1);
+  if (index.isValid())
+    view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void TStringGrid::ApplyOptions() {
+  const auto has = [this](TGridOption o) { return options_.count(o) != 0; };
+  view_->setShowGrid(has(goVertLine) || has(goHorzLine));
+  view_->setSelectionMode(has(goRangeSelect) ? QAbstractItemView::ContiguousSelection
+                                             : QAbstractItemView::SingleSelection);
+  view_->setSelectionBehavior(QAbstractItemView::SelectItems);
+  view_->horizontalHeader()->setSectionResizeMode(has(goColSizing) ? QHeaderView::Interactive
+                                                                    : QHeaderView::Fixed);
+  QAbstractItemView::EditTriggers triggers = QAbstractItemView::NoEditTriggers;
+  if (has(goEditing))
+    triggers = QAbstractItemView::AllEditTriggers;
+  view_->alwaysShowEditor_ = has(goEditing) && has(goAlwaysShowEditor);
+  if (view_->alwaysShowEditor_)
+    triggers |= QAbstractItemView::CurrentChanged;
+  view_->setEditTriggers(triggers);
+  view_->setTabKeyNavigation(has(goTabs));
+}
+
+TGridCells::Cell::operator String() const { return grid_.CellText(col_, row_); }
+
+TGridCells::Cell &TGridCells::Cell::operator=(const String &text) {
+  grid_.SetCellText(col_, row_, text);
+  return *this;
+}

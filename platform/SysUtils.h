@@ -1,0 +1,53 @@
+// Texts, numbers and exceptions as the window code uses them. Strings are
+// UTF-8; the table and its file are Windows-1251.
+#pragma once
+
+#include <exception>
+#include <string>
+
+using String = std::string;
+
+// The base of every failure that carries a message for the user.
+class Exception : public std::exception {
+public:
+  explicit Exception(String message) : Message(std::move(message)) {}
+  const char *what() const noexcept override { return Message.c_str(); }
+  String Message;
+};
+
+// A text that is no number.
+class EConvertError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// The user's regional number format, read from the environment at start.
+struct TFormatSettings {
+  char32_t DecimalSeparator = U'.';
+};
+extern TFormatSettings FormatSettings;
+
+// Reads the decimal separator of the user's locale (LC_ALL, LC_NUMERIC, LANG).
+void ReadRegionalSettings();
+
+// Removes leading and trailing characters of code 32 or below.
+String Trim(const String &text);
+
+// Converts a number written with the regional decimal separator; throws
+// EConvertError "'%s' is not a valid floating point value" otherwise.
+double StrToFloat(const String &text);
+
+// Writes a value in the general format with 15 significant digits.
+String FloatToStr(double value);
+
+// Writes an integer in decimal.
+String IntToStr(int value);
+
+// Converts UTF-8 to Windows-1251; false when a character has no place there.
+bool ToWindows1251(const String &utf8, std::string &cp1251);
+
+// Converts Windows-1251 to UTF-8.
+String FromWindows1251(const std::string &cp1251);
+
+// Encodes one character as UTF-8.
+String CharToUtf8(char32_t c);

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstdlib>
+
+#include "Controls.h"
+#include "SysUtils.h"
+
+namespace {
+
+// Sets the regional decimal separator for one scope.
+class Separator {
+public:
+  explicit Separator(char32_t c) : old_(FormatSettings.DecimalSeparator) {
+    FormatSettings.DecimalSeparator = c;
+  }
+  ~Separator() { FormatSettings.DecimalSeparator = old_; }
+
+private:
+  char32_t old_;
+};
+
+TEST(FloatToStr, GeneralFormatWithFifteenDigits) {
+  struct Case {
+    double Value;
+    char32_t Sep;
+    const char *Expected;
+  } cases[] = {
+      {0.0, '.', "0"},
+      {-0.0, '.', "0"},
+      {-1.0, '.', "-1"},
+      {85.5, '.', "85.5"},
+      {850.0, '.', "850"},
+      {1.25, '.', "1.25"},
+      {-0.5, '.', "-0.5"},
+      {0.1 + 0.2, '.', "0.3"},
+      {1.0 / 3.0, '.', "0.333333333333333"},
+      {0.0001, '.', "0.0001"},
+      {0.00001, '.', "1E-5"},
+      {0.000099999, '.', "9.9999E-5"},
+      {0.00009999999999999999, '.', "0.0001"},
+      {123456789012345.0, '.', "123456789012345"},
+      {1234567890123456.0, '.', "1.23456789012346E15"},
+      {999999999999999.9, '.', "1E15"},
+      {1.23456789012346e17, '.', "1.23456789012346E17"},
+      {1e100, '.', "1E100"},
+      {DBL_MAX, '.', "1.79769313486232E308"},
+      {-2.5e-7, '.', "-2.5E-7"},
+      {1.5, ',', "1,5"},
+      {1.23e17, ',', "1,23E17"},
+      {0.00025, ',', "0,00025"},
+  };
+  for (const Case &c : cases) {
+    Separator sep(c.Sep);
+    EXPECT_EQ(FloatToStr(c.Value), c.Expected) << c.Value;
+  }
+}
+
+TEST(StrToFloat, AcceptsNumbersWithTheRegionalSeparator) {
+  struct Case {
+    const char *Text;
+    char32_t Sep;
+    double Expected;
+  } cases[] = {
+      {"1.5", '.', 1.5},     {"+2", '.', 2.0},       {"-3.25", '.', -3.25},
+      {".5", '.', 0.5},      {"5.", '.', 5.0},       {"1e3", '.', 1000.0},
+      {"1E-2", '.', 0.01},   {"-1", '.', -1.0},      {"007", '.', 7.0},
+      {"1.5e+2", '.', 150},  {"1e-999", '.', 0.0},   {"1,5", ',', 1.5},
+      {"-,25", ',', -0.25},  {"12", ',', 12.0},
+  };
+  for (const Case &c : cases) {
+    Separator sep(c.Sep);
+    EXPECT_EQ(StrToFloat(c.Text), c.Expected) << c.Text;
+  }
+}
+
+TEST(StrToFloat, RejectsEverythingElse) {
+  struct Case {
+    const char *Text;
+    char32_t Sep;
+  } cases[] = {
+      {"", '.'},     {"-", '.'},     {".", '.'},      {"+.", '.'},     {"1..2", '.'},
+      {"1.2.3", '.'}, {"1,5", '.'},  {"1e", '.'},     {"1e+", '.'},    {"e5", '.'},
+      {"0x1A", '.'}, {"nan", '.'},   {"inf", '.'},    {"-inf", '.'},   {"1e999", '.'},
+      {"-1e999", '.'}, {" 1", '.'},  {"1 ", '.'},     {"1 000", '.'},  {"--1", '.'},
+      {"1.5", ','},  {"1,5,0", ','}, {"١", '.'},
+  };
+  for (const Case &c : cases) {
+    Separator sep(c.Sep);
+    try {
+      double value = StrToFloat(c.Text);
+      ADD_FAILURE() << "'" << c.Text << "' gave " << value;
+    } catch (const EConvertError &e) {
+      EXPECT_EQ(e.Message, std::string("'") + c.Text + "' is not a valid floating point value");
+    }
+  }
+}
+
+TEST(Trim, RemovesControlsAndBlanksAtBothEnds) {
+  EXPECT_EQ(Trim("  a b \t\n"), "a b");
+  EXPECT_EQ(Trim("\x01x\x1f"), "x");
+  EXPECT_EQ(Trim(""), "");
+  EXPECT_EQ(Trim("   "), "");
+  EXPECT_EQ(Trim("  Нижне Вартовское "), "Нижне Вартовское");
+}
+
+TEST(IntToStr, Decimal) {
+  EXPECT_EQ(IntToStr(0), "0");
+  EXPECT_EQ(IntToStr(100), "100");
+  EXPECT_EQ(IntToStr(-5), "-5");
+}
+
+TEST(Windows1251, ConvertsWhereTheCodePageHasTheCharacter) {
+  std::string bytes;
+  ASSERT_TRUE(ToWindows1251("Запад ёЁ №", bytes));
+  EXPECT_EQ(bytes, "\xC7\xE0\xEF\xE0\xE4 \xB8\xA8 \xB9");
+  ASSERT_TRUE(ToWindows1251("€", bytes));
+  EXPECT_EQ(bytes, "\x88");
+  EXPECT_FALSE(ToWindows1251("😀", bytes));
+  EXPECT_FALSE(ToWindows1251("Ω", bytes));
+  EXPECT_EQ(FromWindows1251("\xC7\xE0\xEF\xE0\xE4"), "Запад");
+  EXPECT_EQ(FromWindows1251("a\x98z"), "a\uFFFDz");
+  EXPECT_FALSE(ToWindows1251(FromWindows1251("\x98"), bytes));
+}
+
+// Run by the regional-settings entries of ctest, each under its own locale.
+TEST(RegionalSettings, ReadFromTheEnvironment) {
+  const char *expected = std::getenv("PLASTEDIT_EXPECT_SEPARATOR");
+  if (expected == nullptr)
+    GTEST_SKIP() << "runs under a set locale from its own ctest entry";
+  EXPECT_EQ(CharToUtf8(FormatSettings.DecimalSeparator), expected);
+  EXPECT_EQ(FloatToStr(1.5), std::string("1") + expected + "5");
+}
+
+TEST(ErrorBoxText, AddsAFullStopAfterHigherCharacters) {
+  EXPECT_EQ(ErrorBoxText("abc"), "abc.");
+  EXPECT_EQ(ErrorBoxText("abc."), "abc.");
+  EXPECT_EQ(ErrorBoxText(""), "");
+  EXPECT_EQ(ErrorBoxText("(a)"), "(a)");
+  EXPECT_EQ(ErrorBoxText("a-"), "a-");
+  EXPECT_EQ(ErrorBoxText("a/"), "a/.");
+  EXPECT_EQ(ErrorBoxText("Файл"), "Файл.");
+}
+
+} // namespace

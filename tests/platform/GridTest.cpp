@@ -1,0 +1,239 @@
+// The string grid, driven through real Qt events.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+
+#include <vector>
+
+#include "BoxRecorder.h"
+#include "Controls.h"
+
+namespace {
+
+// Types each character as a key press carrying its text, as a keyboard does.
+void TypeText(QWidget *widget, const QString &text) {
+  for (QChar c : text) {
+    const auto key = static_cast<Qt::Key>(c.toUpper().unicode());
+    QTest::sendKeyEvent(QTest::Press, widget, key, QString(c), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, widget, key, QString(c), Qt::NoModifier);
+  }
+}
+
+struct Selected {
+  int ACol, ARow;
+  int RowThen, ColThen; // the current cell while the event runs
+};
+
+class GridTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    form = new TForm(nullptr);
+    form->ClientWidth = 600;
+    form->ClientHeight = 300;
+    button = new TButton(form);
+    button->SetBounds(500, 260, 80, 20);
+    button->TabOrder = 1;
+    grid = new TStringGrid(form);
+    grid->SetBounds(0, 0, 600, 250);
+    grid->ColCount = 6;
+    grid->RowCount = 4;
+    grid->DefaultColWidth = 60;
+    grid->DefaultRowHeight = 18;
+    grid->Options = TGridOptions{goVertLine, goHorzLine, goRangeSelect, goEditing, goTabs,
+                                 goAlwaysShowEditor};
+    grid->TabOrder = 0;
+    grid->OnSelectCell = [this](TObject *, int c, int r, bool &can) {
+      selected.push_back({c, r, grid->Row, grid->Col});
+      can = allowSelect;
+    };
+    grid->OnGetEditText = [this](TObject *, int c, int r, String &value) {
+      fetched.push_back({c, r});
+      if (!replaceEditText.empty())
+        value = replaceEditText;
+    };
+    grid->OnKeyPress = [this](TObject *, char32_t &key) {
+      keys.push_back(key);
+      if (key == dropKey)
+        key = 0;
+    };
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Native()));
+    view = static_cast<QTableWidget *>(grid->Native());
+    Application->ProcessMessages();
+    selected.clear();
+    fetched.clear();
+  }
+  void TearDown() override { delete form; }
+
+  void FocusGrid() {
+    form->Native()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Native()));
+    grid->SetFocus();
+    Application->ProcessMessages();
+  }
+  QLineEdit *Editor() { return view->viewport()->findChild<QLineEdit *>(); }
+  QPoint CellCenter(int col, int row) {
+    return view->visualRect(view->model()->index(row - 1, col - 1)).center();
+  }
+
+  TForm *form = nullptr;
+  TButton *button = nullptr;
+  TStringGrid *grid = nullptr;
+  QTableWidget *view = nullptr;
+  std::vector<Selected> selected;
+  std::vector<std::pair<int, int>> fetched;
+  std::vector<char32_t> keys;
+  bool allowSelect = true;
+  char32_t dropKey = U'\xFFFF';
+  String replaceEditText;
+};
+
+TEST_F(GridTest, FixedRowAndColumnArePartOfCells) {
+  grid->Cells[3][0] = "Header";
+  grid->Cells[0][2] = "2";
+  grid->Cells[4][3] = "cell";
+  EXPECT_EQ(String(grid->Cells[3][0]), "Header");
+  EXPECT_EQ(view->horizontalHeaderItem(2)->text(), "Header");
+  EXPECT_EQ(view->verticalHeaderItem(1)->text(), "2");
+  EXPECT_EQ(view->item(2, 3)->text(), "cell");
+  EXPECT_EQ(String(grid->Cells[1][1]), "");
+  EXPECT_EQ(String(grid->Cells[0][1]), "") << "row labels start empty";
+  EXPECT_EQ(grid->RowCount, 4);
+  EXPECT_EQ(grid->ColCount, 6);
+  EXPECT_TRUE(selected.empty() && fetched.empty()) << "writing a cell raises no event";
+}
+
+TEST_F(GridTest, ClickAsksBeforeTheCellBecomesCurrent) {
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCenter(2, 3));
+  ASSERT_FALSE(selected.empty());
+  EXPECT_EQ(selected.back().ACol, 2);
+  EXPECT_EQ(selected.back().ARow, 3);
+  EXPECT_EQ(selected.back().RowThen, 1);
+  EXPECT_EQ(selected.back().ColThen, 1);
+  EXPECT_EQ(grid->Row, 3);
+  EXPECT_EQ(grid->Col, 2);
+}
+
+TEST_F(GridTest, RefusedSelectionKeepsTheCurrentCell) {
+  allowSelect = false;
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCenter(4, 2));
+  EXPECT_FALSE(selected.empty());
+  EXPECT_EQ(grid->Row, 1);
+  EXPECT_EQ(grid->Col, 1);
+}
+
+TEST_F(GridTest, KeyboardMovesAskToo) {
+  FocusGrid();
+  selected.clear();
+  QWidget *target = QApplication::focusWidget();
+  ASSERT_NE(target, nullptr);
+  QTest::keyClick(target, Qt::Key_Down);
+  ASSERT_FALSE(selected.empty());
+  EXPECT_EQ(selected.back().ARow, 2);
+  EXPECT_EQ(selected.back().RowThen, 1);
+  EXPECT_EQ(grid->Row, 2);
+  Application->ProcessMessages();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(selected.back().ACol, 2);
+  EXPECT_EQ(grid->Col, 2);
+  EXPECT_TRUE(grid->Focused()) << "Tab moves from cell to cell";
+}
+
+TEST_F(GridTest, SettingRowOrColInCodeAsks) {
+  grid->Row = 3;
+  ASSERT_EQ(selected.size(), 1u);
+  EXPECT_EQ(selected[0].ARow, 3);
+  EXPECT_EQ(selected[0].RowThen, 1);
+  grid->Col = 5;
+  ASSERT_EQ(selected.size(), 2u);
+  EXPECT_EQ(selected[1].ACol, 5);
+  EXPECT_EQ(selected[1].ARow, 3);
+  EXPECT_EQ(grid->Row, 3);
+  EXPECT_EQ(grid->Col, 5);
+}
+
+TEST_F(GridTest, LoweringRowCountBelowTheCurrentRowSelectsTheNewLastRow) {
+  FocusGrid(); // with its editor open
+  grid->Col = 2;
+  grid->Row = 3;
+  selected.clear();
+  grid->RowCount = 3;
+  ASSERT_EQ(selected.size(), 1u);
+  EXPECT_EQ(selected[0].ARow, 2);
+  EXPECT_EQ(selected[0].ACol, 2);
+  EXPECT_EQ(grid->Row, 2);
+  selected.clear();
+  grid->RowCount = 1; // the header row alone: nothing to select
+  EXPECT_TRUE(selected.empty());
+  EXPECT_EQ(grid->RowCount, 1);
+  grid->RowCount = 2;
+  EXPECT_TRUE(selected.empty()) << "a new grid starts on its first cell without asking";
+  EXPECT_EQ(grid->Row, 1);
+}
+
+TEST_F(GridTest, EditorIsAlwaysOpenAndFetchesThroughTheEvent) {
+  grid->Cells[1][1] = "abc";
+  replaceEditText = "given";
+  FocusGrid();
+  QLineEdit *editor = Editor();
+  ASSERT_NE(editor, nullptr) << "the current cell's editor opens with the focus";
+  ASSERT_FALSE(fetched.empty());
+  EXPECT_EQ(fetched.back(), std::make_pair(1, 1));
+  EXPECT_EQ(editor->text(), "given");
+  replaceEditText.clear();
+  fetched.clear();
+  grid->Row = 2;
+  Application->ProcessMessages();
+  ASSERT_NE(Editor(), nullptr);
+  ASSERT_FALSE(fetched.empty());
+  EXPECT_EQ(fetched.back(), std::make_pair(1, 2));
+}
+
+TEST_F(GridTest, TypedTextReachesTheCellAndKeyPressSeesEveryCharacter) {
+  FocusGrid();
+  QLineEdit *editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  editor->clear();
+  dropKey = U'x';
+  TypeText(editor, "axbЖ");
+  EXPECT_EQ(editor->text(), "abЖ");
+  EXPECT_EQ(String(grid->Cells[1][1]), "abЖ") << "the cell follows the editor";
+  EXPECT_EQ(keys, (std::vector<char32_t>{U'a', U'x', U'b', U'Ж'}));
+
+  keys.clear();
+  QTest::keyClick(editor, Qt::Key_Backspace);
+  QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(keys, (std::vector<char32_t>{8, 3, 22, 24}));
+}
+
+TEST_F(GridTest, DroppedControlCharactersDoNothing) {
+  grid->Cells[1][1] = "keep";
+  FocusGrid();
+  QLineEdit *editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  dropKey = 24;
+  QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier); // cut, dropped
+  EXPECT_EQ(editor->text(), "keep");
+  dropKey = 8;
+  editor->end(false);
+  QTest::keyClick(editor, Qt::Key_Backspace);
+  EXPECT_EQ(editor->text(), "keep");
+  EXPECT_EQ(String(grid->Cells[1][1]), "keep");
+}
+
+TEST_F(GridTest, HeaderCannotBeSelected) {
+  QHeaderView *header = view->horizontalHeader();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+  EXPECT_TRUE(selected.empty());
+  EXPECT_EQ(grid->Row, 1);
+}
+
+} // namespace

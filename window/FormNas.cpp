@@ -1,0 +1,304 @@
+#include "FormNas.h"
+
+#include <cstring>
+
+#include "FluidFile.h"
+#include "GridTexts.h"
+#include "RecordChecks.h"
+
+TFormNas *FormNas = nullptr;
+
+namespace {
+
+const char *const TooLongTexts[TextFieldCount + 1] = {
+    "",
+    "Название предприятия длиннее 25 знаков.\n\nСм. Справка",
+    "Название месторождения длиннее 25 знаков.\n\nСм. Справка",
+    "Название пласта длиннее 15 знаков.\n\nСм. Справка",
+};
+const char *const NotInCodePage =
+    "В названии есть знак, которого нет в кодировке Windows-1251.\n\nСм. Справка";
+const char *const BreaksLine =
+    "В названии есть знак, который нельзя записать в файл.\n\nСм. Справка";
+
+bool IsDigit(char32_t key) { return key >= U'0' && key <= U'9'; }
+
+// The point, and the user's own separator where that is another one.
+bool IsDecimalSeparator(char32_t key) {
+  return key == U'.' || key == FormatSettings.DecimalSeparator;
+}
+
+// Copies a Windows-1251 text into a table field; the text fits its width.
+void StoreText(FluidTable &table, int column, int record, const std::string &text) {
+  char *field = TextValue(table, column, record);
+  const std::size_t size = static_cast<std::size_t>(FieldOfColumn(column).Width) + 1;
+  std::memset(field, 0, size);
+  std::memcpy(field, text.data(), std::min(text.size(), size - 1));
+}
+
+} // namespace
+
+TFormNas::TFormNas(TComponent *Owner) : TForm(Owner) { CreateDesign(); }
+
+void TFormNas::CreateDesign() {
+  Caption = "Теплофизические свойства пластовых флюидов";
+  ClientWidth = 792;
+  ClientHeight = 535;
+  MaxClientWidth = 792;
+  MaxClientHeight = 535;
+  Position = poDesktopCenter;
+  FontName = "MS Sans Serif";
+  FontSize = 8;
+
+  Button3 = new TButton(this);
+  Button3->SetBounds(643, 492, 87, 20);
+  Button3->Caption = "Закрыть";
+  Button3->TabOrder = 0;
+
+  StringGrid1 = new TStringGrid(this);
+  StringGrid1->SetBounds(1, 4, 788, 477);
+  StringGrid1->Anchors = TAnchors{akLeft, akTop, akRight, akBottom};
+  StringGrid1->ColCount = 16;
+  StringGrid1->DefaultColWidth = 47;
+  StringGrid1->DefaultRowHeight = 15;
+  StringGrid1->Options =
+      TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect,
+                   goColSizing,     goEditing,       goTabs,     goAlwaysShowEditor};
+  StringGrid1->TabOrder = 1;
+
+  Button1 = new TButton(this);
+  Button1->SetBounds(334, 492, 75, 20);
+  Button1->Caption = "Сохранить";
+  Button1->TabOrder = 2;
+
+  Button2 = new TButton(this);
+  Button2->SetBounds(418, 492, 94, 20);
+  Button2->Caption = "Удалить запись";
+  Button2->TabOrder = 3;
+
+  Button4 = new TButton(this);
+  Button4->SetBounds(520, 492, 75, 20);
+  Button4->Caption = "Новый";
+  Button4->TabOrder = 4;
+
+  StatusBar1 = new TStatusBar(this);
+  StatusBar1->SetBounds(0, 516, 792, 19);
+  StatusBar1->SimplePanel = true;
+  StatusBar1->SizeGrip = false;
+
+  ApplicationEvents1 = new TApplicationEvents(this);
+
+  // Events, all in one place.
+  OnShow = [this](TObject *Sender) { FormShow(Sender); };
+  Button3->OnClick = [this](TObject *Sender) { Button3Click(Sender); };
+  Button1->OnClick = [this](TObject *Sender) { Button1Click(Sender); };
+  Button2->OnClick = [this](TObject *Sender) { Button2Click(Sender); };
+  Button4->OnClick = [this](TObject *Sender) { Button4Click(Sender); };
+  StringGrid1->OnSelectCell = [this](TObject *Sender, int ACol, int ARow, bool &CanSelect) {
+    StringGrid1SelectCell(Sender, ACol, ARow, CanSelect);
+  };
+  StringGrid1->OnGetEditText = [this](TObject *Sender, int ACol, int ARow, String &Value) {
+    StringGrid1GetEditText(Sender, ACol, ARow, Value);
+  };
+  StringGrid1->OnKeyPress = [this](TObject *Sender, char32_t &Key) {
+    StringGrid1KeyPress(Sender, Key);
+  };
+  ApplicationEvents1->OnHint = [this](TObject *Sender) { ApplicationEvents1Hint(Sender); };
+  SetWarningBoxHook([](std::string_view text, std::string_view caption, unsigned flags) {
+    Application->MessageBox(String(text), String(caption), flags);
+  });
+}
+
+void TFormNas::WriteHeaderRow() {
+  for (int column = 1; column <= FluidFieldCount; ++column)
+    StringGrid1->Cells[column][0] = HeaderTexts[column];
+}
+
+void FillGrid(TFormNas &Form) {
+  FluidTable &table = Form.Table;
+  for (int i = 0; i < table.RecordCount; ++i) {
+    for (const FluidField &field : FluidFields) {
+      Form.StringGrid1->Cells[field.Column][i + 1] =
+          field.IsText() ? FromWindows1251(Trim(TextValue(table, field.Column, i)))
+                         : FloatToStr(RealValue(table, field.Column, i));
+    }
+  }
+  for (int r = 1; r <= table.RecordCount; ++r)
+    Form.StringGrid1->Cells[0][r] = IntToStr(r);
+}
+
+void TFormNas::FormShow(TObject *) {
+  if (FluidError error = WorkOutDataFilePath(DataFilePath)) {
+    Application->ShowException(Exception(error.Message()));
+    Application->Terminate();
+    return;
+  }
+  FluidError loadError = LoadFluidFile(Table, DataFilePath);
+  BackupPending = static_cast<bool>(loadError);
+  StringGrid1->RowCount = Table.RecordCount + 1;
+  WriteHeaderRow();
+  FillGrid(*this);
+  if (loadError)
+    Application->ShowException(Exception(loadError.Message()));
+}
+
+void TFormNas::Button3Click(TObject *) { Close(); }
+
+void TFormNas::StringGrid1SelectCell(TObject *, int ACol, int ARow, bool &CanSelect) {
+  CanSelect = true;
+  StringGrid1->ShowHint = true;
+  if (ACol >= 1 && ACol <= FluidFieldCount)
+    StringGrid1->Hint = ColumnHints[ACol];
+  SelectedRow = ARow;
+}
+
+void TFormNas::FocusCell(int record, int column) {
+  StringGrid1->Row = record + 1;
+  StringGrid1->Col = column;
+  StringGrid1->SetFocus();
+}
+
+// Takes the trimmed texts of every record row in Windows-1251; at the first
+// one that cannot go into the file, warns, puts the cursor on it and fails.
+bool TFormNas::TakeTexts(std::vector<RecordTexts> &texts) {
+  texts.assign(static_cast<std::size_t>(Table.RecordCount), RecordTexts{});
+  for (int i = 0; i < Table.RecordCount; ++i) {
+    for (int column = 1; column <= TextFieldCount; ++column) {
+      std::string &text = texts[static_cast<std::size_t>(i)][static_cast<std::size_t>(column - 1)];
+      if (!ToWindows1251(Trim(StringGrid1->Cells[column][i + 1]), text)) {
+        ShowWarning(NotInCodePage);
+        FocusCell(i, column);
+        return false;
+      }
+    }
+  }
+  // Only the texts are judged here; the table's reals may not be current.
+  FluidTable textsOnly{};
+  textsOnly.RecordCount = Table.RecordCount;
+  if (FluidError unfit = FindUnfitValue(textsOnly, texts)) {
+    ShowWarning(unfit.Problem == FitProblem::TextTooLong ? TooLongTexts[unfit.Column]
+                                                         : BreaksLine);
+    FocusCell(unfit.Record, unfit.Column);
+    return false;
+  }
+  return true;
+}
+
+void TFormNas::Button1Click(TObject *) {
+  for (int i = 0; i < Table.RecordCount; ++i) {
+    for (int column = FirstRealColumn; column <= FluidFieldCount; ++column) {
+      const String text = Trim(StringGrid1->Cells[column][i + 1]);
+      RealValue(Table, column, i) = text.empty() ? MissingValue : StrToFloat(text);
+    }
+  }
+  for (int i = 0; i < Table.RecordCount; ++i) {
+    int column = i;
+    if (CheckRecord(Table, column)) {
+      StringGrid1->Row = i + 1;
+      StringGrid1->Col = column;
+      StringGrid1->SetFocus();
+      return;
+    }
+  }
+  std::vector<RecordTexts> texts;
+  if (!TakeTexts(texts))
+    return;
+  if (FluidError unfit = FindUnfitValue(Table, texts)) {
+    ShowWarning(RangeMessage(unfit.Column));
+    FocusCell(unfit.Record, unfit.Column);
+    return;
+  }
+  SaveResult saved = SaveFluidFile(Table, texts, DataFilePath, BackupPending);
+  if (saved.Error) {
+    Application->ShowException(Exception(saved.Error.Message()));
+    return;
+  }
+  BackupPending = false;
+  if (saved.BackupMade)
+    Application->MessageBox("Прежний файл сохранён как " + String(DataFilePath) + ".bak.",
+                            Application->Title(), MB_OK | MB_ICONINFORMATION);
+}
+
+void TFormNas::Button2Click(TObject *Sender) {
+  const int N = Table.RecordCount;
+  const int S = SelectedRow;
+  if (N == 0 || S < 1 || S > N) {
+    ShowWarning("Выберите запись, которую нужно удалить.");
+    return;
+  }
+  // The texts of the rows that stay must fit the table before anything changes.
+  std::vector<RecordTexts> texts;
+  if (!TakeTexts(texts))
+    return;
+
+  for (int i = 0; i < N; ++i) {
+    for (const FluidField &field : FluidFields) {
+      if (field.IsText())
+        StoreText(Table, field.Column, i, "");
+      else
+        RealValue(Table, field.Column, i) = MissingValue;
+    }
+  }
+  int k = 0;
+  for (int r = 1; r <= N; ++r) {
+    if (r == S)
+      continue;
+    for (const FluidField &field : FluidFields) {
+      if (field.IsText()) {
+        StoreText(Table, field.Column, k,
+                  texts[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(field.Column - 1)]);
+      } else {
+        const String text = Trim(StringGrid1->Cells[field.Column][r]);
+        if (!text.empty())
+          RealValue(Table, field.Column, k) = StrToFloat(text);
+      }
+    }
+    ++k;
+  }
+  for (int r = 1; r <= N; ++r)
+    for (int column = 1; column <= FluidFieldCount; ++column)
+      StringGrid1->Cells[column][r] = "";
+  Table.RecordCount = N - 1;
+  StringGrid1->RowCount = Table.RecordCount + 1;
+  FillGrid(*this);
+  Button1Click(Sender);
+}
+
+void TFormNas::Button4Click(TObject *) {
+  if (Table.RecordCount >= MaxFluidRecords) {
+    ShowWarning("В таблице может быть не больше 100 записей.");
+    return;
+  }
+  StringGrid1->RowCount = Table.RecordCount + 2;
+  StringGrid1->Cells[0][Table.RecordCount + 1] = IntToStr(Table.RecordCount + 1);
+  Table.RecordCount = Table.RecordCount + 1;
+}
+
+void TFormNas::StringGrid1GetEditText(TObject *, int ACol, int, String &) { EditColumn = ACol; }
+
+void TFormNas::StringGrid1KeyPress(TObject *, char32_t &Key) {
+  if (EditColumn <= 3)
+    return;
+  if (EditColumn >= 8 && EditColumn <= 11)
+    FilterSignedKey(Key);
+  else
+    FilterUnsignedKey(Key);
+}
+
+void TFormNas::ApplicationEvents1Hint(TObject *) { StatusBar1->SimpleText = Application->Hint(); }
+
+void TFormNas::FilterUnsignedKey(char32_t &Key) {
+  if (Key == 8 || IsDecimalSeparator(Key))
+    return;
+  if (IsDigit(Key))
+    return;
+  Key = 0;
+}
+
+void TFormNas::FilterSignedKey(char32_t &Key) {
+  if (Key == 8 || IsDecimalSeparator(Key) || Key == U'-')
+    return;
+  if (IsDigit(Key))
+    return;
+  Key = 0;
+}

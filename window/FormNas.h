@@ -1,0 +1,63 @@
+// The editor's one window: the grid of the fluid table and its commands.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Controls.h"
+#include "FluidFile.h"
+#include "FluidTable.h"
+
+class TFormNas : public TForm {
+public:
+  TButton *Button3;
+  TStringGrid *StringGrid1;
+  TButton *Button1;
+  TButton *Button2;
+  TButton *Button4;
+  TStatusBar *StatusBar1;
+  TApplicationEvents *ApplicationEvents1;
+
+  FluidTable Table{};
+  std::int32_t SelectedRow = 0;
+  std::int32_t EditColumn = 0;
+
+  explicit TFormNas(TComponent *Owner);
+
+  // Works out the data file, loads it and fills the grid.
+  void FormShow(TObject *Sender);
+  // Closes the window, and so ends the program.
+  void Button3Click(TObject *Sender);
+  // Remembers the selected row and shows the column's hint.
+  void StringGrid1SelectCell(TObject *Sender, int ACol, int ARow, bool &CanSelect);
+  // Takes the grid into the table, checks every record and writes the file.
+  void Button1Click(TObject *Sender);
+  // Deletes the selected record, then saves.
+  void Button2Click(TObject *Sender);
+  // Appends an empty record row.
+  void Button4Click(TObject *Sender);
+  // Remembers the column whose editor fetched its text.
+  void StringGrid1GetEditText(TObject *Sender, int ACol, int ARow, String &Value);
+  // Filters the keys typed in a numeric column.
+  void StringGrid1KeyPress(TObject *Sender, char32_t &Key);
+  // Shows the application's hint in the status bar.
+  void ApplicationEvents1Hint(TObject *Sender);
+
+  // Drops every key but digits, backspace and the decimal separator.
+  virtual void FilterUnsignedKey(char32_t &Key);
+  // Drops every key but digits, backspace, the decimal separator and '-'.
+  virtual void FilterSignedKey(char32_t &Key);
+
+private:
+  void CreateDesign();
+  void WriteHeaderRow();
+  bool TakeTexts(std::vector<RecordTexts> &texts);
+  void FocusCell(int record, int column);
+  // The last load stopped early: the first save keeps the old file aside.
+  bool BackupPending = false;
+};
+
+extern TFormNas *FormNas;
+
+// Writes records 0 to RecordCount - 1 into grid rows 1 to RecordCount.
+void FillGrid(TFormNas &Form);

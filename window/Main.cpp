@@ -1,0 +1,21 @@
+// The program's entry: start the toolkit, create the window, run it.
+#include "FormNas.h"
+
+int WinMain(void *, void *, char *, int) {
+  try {
+    Application->Initialize();
+    Application->CreateForm(FormNas);
+    Application->Run();
+  } catch (const Exception &E) {
+    Application->ShowException(E);
+  } catch (...) {
+    try {
+      throw Exception("");
+    } catch (const Exception &E) {
+      Application->ShowException(E);
+    }
+  }
+  return 0;
+}
+
+int main() { return WinMain(nullptr, nullptr, nullptr, 0); }

@@ -1,0 +1,53 @@
+// Typing and clicking through real Qt events, for the window tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QString>
+#include <QTest>
+
+#include "Controls.h"
+
+// Types each character as a key press carrying its text, as a keyboard does.
+inline void TypeText(QWidget *widget, const QString &text) {
+  for (QChar c : text) {
+    const auto key = static_cast<Qt::Key>(c.toUpper().unicode());
+    QTest::sendKeyEvent(QTest::Press, widget, key, QString(c), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, widget, key, QString(c), Qt::NoModifier);
+  }
+}
+
+// Returns the grid's open cell editor, or null.
+inline QLineEdit *CellEditor(TStringGrid *grid) {
+  auto *view = static_cast<QAbstractItemView *>(grid->Native());
+  auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+  if (focused != nullptr && view->viewport()->isAncestorOf(focused))
+    return focused;
+  for (QLineEdit *edit : view->viewport()->findChildren<QLineEdit *>())
+    if (edit->isVisible())
+      return edit;
+  return nullptr;
+}
+
+// Clicks grid cell (col, row) and waits for its editor to open.
+inline QLineEdit *ClickCell(TStringGrid *grid, int col, int row) {
+  auto *view = static_cast<QAbstractItemView *>(grid->Native());
+  QRect rect = view->visualRect(view->model()->index(row - 1, col - 1));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+  Application->ProcessMessages();
+  return CellEditor(grid);
+}
+
+// Clicks a cell, selects its text and types over it.
+inline void TypeIntoCell(TStringGrid *grid, int col, int row, const QString &text) {
+  QLineEdit *editor = ClickCell(grid, col, row);
+  if (editor == nullptr) {
+    ADD_FAILURE() << "no editor opened on cell " << col << "," << row;
+    return;
+  }
+  editor->selectAll();
+  TypeText(editor, text);
+}

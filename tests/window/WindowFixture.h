@@ -1,0 +1,66 @@
+// Starts the editor window in a scratch working directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BoxRecorder.h"
+#include "FluidFile.h"
+#include "FormNas.h"
+#include "Records.h"
+#include "TestFiles.h"
+
+// The bytes of a file of n good records, record i having Tpl 20 + i.
+inline std::string GoodFile(int n) {
+  FluidTable table = EmptyTable();
+  std::vector<RecordTexts> texts;
+  for (int i = 0; i < n; ++i) {
+    PutGoodRecord(table, i);
+    table.Tpl[i] = 20 + i;
+    texts.push_back({Cp1251("Запад"), Cp1251("Поле " + std::to_string(i + 1)),
+                     Cp1251("БВ" + std::to_string(i + 1))});
+  }
+  return FormatFluidFile(table, texts);
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+  void TearDown() override {
+    delete form;
+    std::filesystem::current_path(oldDirectory);
+    Application->Initialize(); // forget a Terminate of the run before
+  }
+
+  // Opens the window in the scratch directory, with file as its plast.bdf.
+  void Start(std::optional<std::string> file) {
+    if (file)
+      WriteBytes(dir / "plast.bdf", *file);
+    StartHere(dir.Path());
+  }
+
+  void StartHere(const std::string &directory) {
+    std::filesystem::current_path(directory);
+    form = new TFormNas(nullptr);
+    form->Show();
+    if (form->Visible()) {
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Native()));
+      form->Native()->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(form->Native()));
+      Application->ProcessMessages();
+    }
+  }
+
+  std::string Path() const { return dir / "plast.bdf"; }
+  String Cell(int col, int row) const { return form->StringGrid1->Cells[col][row]; }
+
+  TempDir dir;
+  std::filesystem::path oldDirectory = std::filesystem::current_path();
+  BoxRecorder boxes;
+  TFormNas *form = nullptr;
+};

@@ -49,5 +49,6 @@ inline void TypeIntoCell(TStringGrid *grid, int col, int row, const QString &tex
     return;
   }
   editor->selectAll();
+  QTest::keyClick(editor, Qt::Key_Backspace);
   TypeText(editor, text);
 }

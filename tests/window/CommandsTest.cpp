@@ -1,0 +1,541 @@
+// Save, Delete and New, the hints and the key filters, end to end through the
+// window, with keys typed into the real cell editor.
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QTableWidget>
+#include <QToolTip>
+
+#include <cerrno>
+
+#include <QClipboard>
+
+#include "GridTexts.h"
+#include "RecordChecks.h"
+#include "QtInput.h"
+#include "WindowFixture.h"
+
+namespace {
+
+const char *const kTplAbsent = "Введите температуру пласта.\n\nСм. Справка";
+
+class SaveTest : public WindowTest {};
+
+TEST_F(SaveTest, TableThatPassesIsWrittenWhole) {
+  Start(GoodFile(3));
+  TypeIntoCell(form->StringGrid1, 4, 2, "33.25");
+  TypeIntoCell(form->StringGrid1, 13, 3, "1.2346");
+  TypeIntoCell(form->StringGrid1, 5, 1, "");
+  Press(form->Button1);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, "Введите давление насыщения.\n\nСм. Справка");
+  EXPECT_EQ(form->Table.Pnas[0], MissingValue) << "an empty cell is the missing value";
+  boxes.Shown.clear();
+  TypeIntoCell(form->StringGrid1, 5, 1, "120");
+  Press(form->Button1);
+  EXPECT_TRUE(boxes.Shown.empty());
+  GoodTable expected(3);
+  expected.Table.Tpl[1] = 33.25;
+  expected.Table.Pg[2] = 1.2346;
+  EXPECT_EQ(ReadBytes(Path()), expected.Bytes());
+  EXPECT_EQ(form->Table.Pg[2], 1.2346) << "the table keeps the unrounded value";
+  EXPECT_EQ(Cell(13, 3), "1.2346") << "the grid is not refilled";
+}
+
+TEST_F(SaveTest, FirstFailingRecordGetsTheCursorAndNothingIsWritten) {
+  const std::string file = GoodFile(3);
+  Start(file);
+  TypeIntoCell(form->StringGrid1, 4, 2, "");      // record 2: no temperature
+  TypeIntoCell(form->StringGrid1, 6, 3, "1000");  // record 3 fails too, later
+  form->Button1->SetFocus();
+  Press(form->Button1);
+  ASSERT_EQ(boxes.Shown.size(), 1u) << "only the first failure is told";
+  EXPECT_EQ(boxes.Shown[0].Text, kTplAbsent);
+  EXPECT_EQ(boxes.Shown[0].Caption, "Повторите ввод");
+  EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONWARNING);
+  EXPECT_EQ(form->StringGrid1->Row, 2);
+  EXPECT_EQ(form->StringGrid1->Col, 4);
+  EXPECT_TRUE(form->StringGrid1->Focused());
+  EXPECT_EQ(form->SelectedRow, 2);
+  EXPECT_EQ(String(form->StringGrid1->Hint), "Температура пласта, С");
+  EXPECT_EQ(ReadBytes(Path()), file);
+}
+
+TEST_F(SaveTest, NonNumberInALaterRecordWinsOverAFailingCheck) {
+  const std::string file = GoodFile(3);
+  Start(file);
+  TypeIntoCell(form->StringGrid1, 4, 1, "");
+  TypeIntoCell(form->StringGrid1, 5, 3, "1..2");
+  const int row = form->StringGrid1->Row, col = form->StringGrid1->Col;
+  Press(form->Button1);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, "'1..2' is not a valid floating point value.");
+  EXPECT_EQ(boxes.Shown[0].Caption, "window_tests");
+  EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONSTOP);
+  EXPECT_EQ(form->StringGrid1->Row, row) << "the cursor has not moved";
+  EXPECT_EQ(form->StringGrid1->Col, col);
+  EXPECT_EQ(ReadBytes(Path()), file);
+}
+
+TEST_F(SaveTest, EmptyTableWritesAnEmptyFile) {
+  Start(std::nullopt);
+  Press(form->Button1);
+  EXPECT_TRUE(boxes.Shown.empty());
+  EXPECT_TRUE(Exists(Path()));
+  EXPECT_EQ(ReadBytes(Path()), "");
+}
+
+TEST_F(SaveTest, RegionalCommaIsAcceptedAndTheFileKeepsPoints) {
+  const char32_t old = FormatSettings.DecimalSeparator;
+  FormatSettings.DecimalSeparator = U',';
+  Start(GoodFile(1));
+  EXPECT_EQ(Cell(13, 1), "1,25");
+  TypeIntoCell(form->StringGrid1, 13, 1, "1,5");
+  EXPECT_EQ(Cell(13, 1), "1,5") << "the comma can be typed";
+  Press(form->Button1);
+  EXPECT_TRUE(boxes.Shown.empty());
+  GoodTable expected(1);
+  expected.Table.Pg[0] = 1.5;
+  EXPECT_EQ(ReadBytes(Path()), expected.Bytes());
+
+  TypeIntoCell(form->StringGrid1, 13, 1, "1.5");
+  Press(form->Button1);
+  FormatSettings.DecimalSeparator = old;
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, "'1.5' is not a valid floating point value.");
+}
+
+TEST_F(SaveTest, ValuesThatDoNotFitTheFileAreRefused) {
+  struct Case {
+    const char *Name;
+    int Column;
+    QString Typed;
+    const char *Message;
+  } cases[] = {
+      {"gas factor printing as 1000.00", 6, "999.996",
+       "Значение газового фактора введено неправильно.\n\nСм. Справка"},
+      {"viscosity printing as 1000.000", 9, "999.9996",
+       "Значение вязкости нефти в СУ введено неправильно.\n\nСм. Справка"},
+      {"negative viscosity too wide", 11, "-150",
+       "Значение вязкости нефти в ПУ введено неправильно.\n\nСм. Справка"},
+      {"enterprise of 26 letters", 1, QString(26, QChar(0x0416)),
+       "Название предприятия длиннее 25 знаков.\n\nСм. Справка"},
+      {"oil field of 26 letters", 2, QString(26, 'x'),
+       "Название месторождения длиннее 25 знаков.\n\nСм. Справка"},
+      {"formation of 16 letters", 3, QString(16, 'y'),
+       "Название пласта длиннее 15 знаков.\n\nСм. Справка"},
+      {"a letter Windows-1251 has not", 2, QString::fromUtf8("Ωмега"),
+       "В названии есть знак, которого нет в кодировке Windows-1251.\n\nСм. Справка"},
+  };
+  for (const Case &c : cases) {
+    const std::string file = GoodFile(3);
+    Start(file);
+    TypeIntoCell(form->StringGrid1, c.Column, 2, c.Typed);
+    form->Button1->SetFocus();
+    Press(form->Button1);
+    ASSERT_EQ(boxes.Shown.size(), 1u) << c.Name;
+    EXPECT_EQ(boxes.Shown[0].Text, c.Message) << c.Name;
+    EXPECT_EQ(boxes.Shown[0].Caption, "Повторите ввод") << c.Name;
+    EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONWARNING) << c.Name;
+    EXPECT_EQ(form->StringGrid1->Row, 2) << c.Name;
+    EXPECT_EQ(form->StringGrid1->Col, c.Column) << c.Name;
+    EXPECT_TRUE(form->StringGrid1->Focused()) << c.Name;
+    EXPECT_EQ(ReadBytes(Path()), file) << c.Name;
+    boxes.Shown.clear();
+    delete form;
+    form = nullptr;
+  }
+}
+
+TEST_F(SaveTest, TextsOfFullWidthAreWrittenAsTyped) {
+  Start(GoodFile(1));
+  const QString enterprise = QString(25, QChar(0x0416));
+  TypeIntoCell(form->StringGrid1, 1, 1, "  " + enterprise + " ");
+  TypeIntoCell(form->StringGrid1, 3, 1, "ЮВ1 кровля 2 ab");
+  Press(form->Button1);
+  EXPECT_TRUE(boxes.Shown.empty());
+  GoodTable expected(1);
+  expected.Texts[0][0] = Cp1251(enterprise.toStdString());
+  expected.Texts[0][2] = Cp1251("ЮВ1 кровля 2 ab");
+  EXPECT_EQ(ReadBytes(Path()), expected.Bytes());
+}
+
+// Fails the rename of the new file over the old one.
+int FailRename(FileStep step) { return step == FileStep::Rename ? ENOSPC : 0; }
+
+TEST_F(SaveTest, FailedWriteIsToldAndTheEditsStay) {
+  const std::string file = GoodFile(2);
+  Start(file);
+  TypeIntoCell(form->StringGrid1, 4, 1, "44");
+  SetFileFaultHookForTesting(&FailRename);
+  Press(form->Button1);
+  SetFileFaultHookForTesting(nullptr);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, "Не удалось записать файл " + Path() + ": " +
+                                     std::strerror(ENOSPC) + ". Файл не изменён.");
+  EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONSTOP);
+  EXPECT_EQ(ReadBytes(Path()), file);
+  EXPECT_EQ(Cell(4, 1), "44");
+  boxes.Shown.clear();
+  Press(form->Button1);
+  EXPECT_TRUE(boxes.Shown.empty());
+  GoodTable expected(2);
+  expected.Table.Tpl[0] = 44;
+  EXPECT_EQ(ReadBytes(Path()), expected.Bytes()) << "saving again works";
+}
+
+TEST_F(SaveTest, ReadOnlyDirectoryIsToldAndTheFileStays) {
+  TinyFileSystem fs("size=64k");
+  if (!fs.Ok())
+    GTEST_SKIP() << fs.Reason();
+  const std::string file = GoodFile(2);
+  WriteBytes(fs.Path() + "/plast.bdf", file);
+  StartHere(fs.Path());
+  ASSERT_TRUE(fs.MakeReadOnly());
+  TypeIntoCell(form->StringGrid1, 4, 1, "44");
+  Press(form->Button1);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_NE(boxes.Shown[0].Text.find(std::strerror(EROFS)), std::string::npos)
+      << boxes.Shown[0].Text;
+  EXPECT_EQ(ReadBytes(fs.Path() + "/plast.bdf"), file);
+  EXPECT_EQ(Cell(4, 1), "44");
+  delete form; // before the file system goes away
+  form = nullptr;
+}
+
+TEST_F(SaveTest, FirstSaveAfterAnIncompleteLoadKeepsTheOldFile) {
+  const std::string file = GoodFile(2) + "\r\nshort line\r\n" + GoodFile(1);
+  WriteBytes(Path() + ".bak", "an older backup");
+  Start(file);
+  ASSERT_EQ(TakeBoxTexts().size(), 1u) << "the incomplete load is told";
+  Press(form->Button1);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, "Прежний файл сохранён как " + Path() + ".bak.");
+  EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONINFORMATION);
+  EXPECT_EQ(ReadBytes(Path() + ".bak"), file);
+  EXPECT_EQ(ReadBytes(Path()), GoodFile(2));
+  boxes.Shown.clear();
+  TypeIntoCell(form->StringGrid1, 4, 1, "21");
+  Press(form->Button1);
+  EXPECT_TRUE(boxes.Shown.empty()) << "the backup is made and told once";
+  EXPECT_EQ(ReadBytes(Path() + ".bak"), file);
+}
+
+TEST_F(SaveTest, NewRowLeftEmptyAsksForTheTemperature) {
+  Start(GoodFile(2));
+  Press(form->Button4);
+  Press(form->Button1);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, kTplAbsent);
+  EXPECT_EQ(form->StringGrid1->Row, 3);
+  EXPECT_EQ(form->StringGrid1->Col, 4);
+  for (int column = FirstRealColumn; column <= FluidFieldCount; ++column)
+    EXPECT_EQ(RealValue(form->Table, column, 2), MissingValue);
+}
+
+class DeleteTest : public WindowTest {};
+
+TEST_F(DeleteTest, RemovesTheSelectedRecordAndSaves) {
+  struct Case {
+    const char *Name;
+    int Records;
+    int Selected;
+    int SelectedAfter;
+  } cases[] = {
+      {"the middle row", 5, 3, 3},
+      {"the last row", 3, 3, 2},
+      {"the first row", 3, 1, 1},
+      {"the only row", 1, 1, 0},
+  };
+  for (const Case &c : cases) {
+    Start(GoodFile(c.Records));
+    ClickCell(form->StringGrid1, 2, c.Selected);
+    ASSERT_EQ(form->SelectedRow, c.Selected) << c.Name;
+    Press(form->Button2);
+    EXPECT_TRUE(boxes.Shown.empty()) << c.Name;
+    const int left = c.Records - 1;
+    EXPECT_EQ(form->Table.RecordCount, left) << c.Name;
+    EXPECT_EQ(form->StringGrid1->RowCount, c.Records) << c.Name;
+    GoodTable expected(c.Records);
+    expected.Without(c.Selected - 1);
+    EXPECT_EQ(ReadBytes(Path()), expected.Bytes()) << c.Name;
+    for (int r = 1; r <= left; ++r) {
+      EXPECT_EQ(Cell(0, r), std::to_string(r)) << c.Name;
+      const int was = r < c.Selected ? r : r + 1;
+      EXPECT_EQ(Cell(2, r), "Поле " + std::to_string(was)) << c.Name;
+      EXPECT_EQ(Cell(4, r), std::to_string(19 + was)) << c.Name;
+      EXPECT_EQ(std::string(form->Table.OilField[r - 1]), Cp1251("Поле " + std::to_string(was)))
+          << "the table's texts follow the grid";
+    }
+    if (c.SelectedAfter > 0) {
+      EXPECT_EQ(form->SelectedRow, c.SelectedAfter) << c.Name;
+      EXPECT_EQ(form->StringGrid1->Row, c.SelectedAfter) << c.Name;
+    }
+    delete form;
+    form = nullptr;
+  }
+}
+
+TEST_F(DeleteTest, NonNumberInAnotherRowStopsItAndChangesNothing) {
+  const std::string file = GoodFile(3);
+  Start(file);
+  TypeIntoCell(form->StringGrid1, 7, 3, "8.5.0");
+  ClickCell(form->StringGrid1, 2, 1);
+  Press(form->Button2);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, "'8.5.0' is not a valid floating point value.");
+  EXPECT_EQ(form->Table.RecordCount, 3);
+  EXPECT_EQ(form->StringGrid1->RowCount, 4);
+  EXPECT_EQ(form->SelectedRow, 1);
+  EXPECT_EQ(Cell(2, 1), "Поле 1");
+  EXPECT_EQ(Cell(7, 3), "8.5.0");
+  EXPECT_EQ(ReadBytes(Path()), file);
+}
+
+TEST_F(DeleteTest, NonNumberInTheSelectedRowIsNoObstacle) {
+  Start(GoodFile(3));
+  TypeIntoCell(form->StringGrid1, 7, 2, "..");
+  Press(form->Button2);
+  EXPECT_TRUE(boxes.Shown.empty());
+  EXPECT_EQ(ReadBytes(Path()), GoodTable(3).Without(1).Bytes());
+}
+
+TEST_F(DeleteTest, TextThatDoesNotFitStopsItBeforeAnythingChanges) {
+  const std::string file = GoodFile(3);
+  Start(file);
+  TypeIntoCell(form->StringGrid1, 3, 3, QString(16, 'z'));
+  ClickCell(form->StringGrid1, 2, 1);
+  Press(form->Button2);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, "Название пласта длиннее 15 знаков.\n\nСм. Справка");
+  EXPECT_EQ(form->Table.RecordCount, 3);
+  EXPECT_EQ(Cell(2, 1), "Поле 1");
+  EXPECT_EQ(form->StringGrid1->Row, 3);
+  EXPECT_EQ(form->StringGrid1->Col, 3);
+  EXPECT_EQ(ReadBytes(Path()), file);
+}
+
+TEST_F(DeleteTest, BlanksAroundNumbersAndTextsGo) {
+  Start(GoodFile(3));
+  TypeIntoCell(form->StringGrid1, 13, 1, " 7.5 ");
+  TypeIntoCell(form->StringGrid1, 1, 1, "  Восток  ");
+  TypeIntoCell(form->StringGrid1, 8, 1, "   ");
+  TypeIntoCell(form->StringGrid1, 5, 1, "112.50");
+  ClickCell(form->StringGrid1, 2, 3);
+  Press(form->Button2);
+  EXPECT_TRUE(boxes.Shown.empty());
+  EXPECT_EQ(Cell(13, 1), "7.5");
+  EXPECT_EQ(Cell(1, 1), "Восток");
+  EXPECT_EQ(Cell(8, 1), "-1");
+  EXPECT_EQ(Cell(5, 1), "112.5");
+  EXPECT_EQ(form->Table.Pg[0], 7.5);
+  EXPECT_EQ(std::string(form->Table.Enterprise[0]), Cp1251("Восток"));
+}
+
+TEST_F(DeleteTest, NothingSelectedOrNothingToDeleteIsTold) {
+  for (int records : {2, 0}) {
+    const std::string file = GoodFile(records);
+    Start(file);
+    ASSERT_EQ(form->SelectedRow, 0);
+    Press(form->Button2);
+    ASSERT_EQ(boxes.Shown.size(), 1u) << records;
+    EXPECT_EQ(boxes.Shown[0].Text, "Выберите запись, которую нужно удалить.");
+    EXPECT_EQ(boxes.Shown[0].Caption, "Повторите ввод");
+    EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONWARNING);
+    EXPECT_EQ(form->Table.RecordCount, records);
+    EXPECT_EQ(ReadBytes(Path()), file);
+    boxes.Shown.clear();
+    delete form;
+    form = nullptr;
+  }
+}
+
+TEST_F(DeleteTest, FailingCheckAfterDeleteKeepsTheDeletionInTheGrid) {
+  const std::string file = GoodFile(3);
+  Start(file);
+  TypeIntoCell(form->StringGrid1, 4, 3, "500");
+  ClickCell(form->StringGrid1, 2, 1);
+  Press(form->Button2);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, RangeMessage(4));
+  EXPECT_EQ(form->Table.RecordCount, 2);
+  EXPECT_EQ(form->StringGrid1->Row, 2);
+  EXPECT_EQ(form->SelectedRow, 2);
+  EXPECT_EQ(ReadBytes(Path()), file) << "the file keeps the deleted record";
+}
+
+class NewTest : public WindowTest {};
+
+TEST_F(NewTest, AppendsEmptyNumberedRows) {
+  Start(std::nullopt);
+  Press(form->Button4);
+  EXPECT_EQ(form->StringGrid1->RowCount, 2);
+  EXPECT_EQ(form->Table.RecordCount, 1);
+  EXPECT_EQ(Cell(0, 1), "1");
+  Press(form->Button4);
+  EXPECT_EQ(form->StringGrid1->RowCount, 3);
+  EXPECT_EQ(Cell(0, 2), "2");
+  for (int column = 1; column <= FluidFieldCount; ++column)
+    EXPECT_EQ(Cell(column, 2), "");
+  EXPECT_FALSE(Exists(Path())) << "New saves nothing";
+  EXPECT_TRUE(boxes.Shown.empty());
+}
+
+TEST_F(NewTest, RowAddedAfterADeleteStartsEmpty) {
+  Start(GoodFile(3));
+  ClickCell(form->StringGrid1, 2, 2);
+  Press(form->Button2);
+  ASSERT_EQ(form->Table.RecordCount, 2);
+  Press(form->Button4);
+  EXPECT_EQ(Cell(0, 3), "3");
+  for (int column = 1; column <= FluidFieldCount; ++column)
+    EXPECT_EQ(Cell(column, 3), "") << column;
+}
+
+TEST_F(NewTest, RefusesTheHundredAndFirstRecord) {
+  Start(GoodFile(MaxFluidRecords));
+  Press(form->Button4);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, "В таблице может быть не больше 100 записей.");
+  EXPECT_EQ(boxes.Shown[0].Caption, "Повторите ввод");
+  EXPECT_EQ(form->Table.RecordCount, MaxFluidRecords);
+  EXPECT_EQ(form->StringGrid1->RowCount, MaxFluidRecords + 1);
+}
+
+class HintTest : public WindowTest {};
+
+TEST_F(HintTest, PopupShowsTheSelectedColumnsHint) {
+  Start(GoodFile(2));
+  auto *view = static_cast<QTableWidget *>(form->StringGrid1->Native());
+  auto popupAt = [](QWidget *widget, QPoint pos) {
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    QHelpEvent event(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
+    QApplication::sendEvent(widget, &event);
+    return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+  };
+  for (int column = 1; column <= FluidFieldCount; ++column) {
+    ClickCell(form->StringGrid1, column, 1 + column % 2);
+    EXPECT_EQ(form->SelectedRow, 1 + column % 2);
+    EXPECT_TRUE(form->StringGrid1->ShowHint);
+    // The pointer rests elsewhere: the hint is the selected column's.
+    EXPECT_EQ(popupAt(view->viewport(), {3, 3}), ColumnHints[column]) << column;
+  }
+  EXPECT_EQ(String(form->StringGrid1->Hint), "Содержание азота в попутном газе, %");
+}
+
+TEST_F(HintTest, StatusBarFollowsThePointer) {
+  Start(GoodFile(2));
+  ClickCell(form->StringGrid1, 6, 1);
+  auto *view = static_cast<QTableWidget *>(form->StringGrid1->Native());
+  auto hover = [](QWidget *widget) {
+    QTest::mouseMove(widget, widget->rect().center());
+    Application->ProcessMessages();
+  };
+  hover(view->viewport());
+  EXPECT_EQ(String(form->StatusBar1->SimpleText), "Газовый фактор, куб.м/куб.м");
+  hover(form->Button1->Native());
+  EXPECT_EQ(String(form->StatusBar1->SimpleText), "");
+  hover(view->viewport());
+  EXPECT_EQ(String(form->StatusBar1->SimpleText), "Газовый фактор, куб.м/куб.м");
+  ClickCell(form->StringGrid1, 1, 2);
+  EXPECT_EQ(String(form->StatusBar1->SimpleText), "Организация");
+}
+
+class KeyFilterTest : public WindowTest {};
+
+TEST_F(KeyFilterTest, NumericColumnsTakeOnlyTheKeysOfANumber) {
+  struct Case {
+    int Column;
+    QString Typed;
+    QString Kept;
+  } cases[] = {
+      {5, "12.5", "12.5"},       {5, "-,a ЖE+e", ""},     {4, "1.2.3", "1.2.3"},
+      {9, "-5.5", "-5.5"},       {8, "--1", "--1"},       {11, "2-", "2-"},
+      {10, "-x", "-"},           {12, "-7", "7"},         {15, "1e5", "15"},
+      {1, "Ж -,a", "Ж -,a"},     {2, "+e 1", "+e 1"},     {3, "Ю.", "Ю."},
+  };
+  Start(GoodFile(1));
+  for (const Case &c : cases) {
+    QLineEdit *editor = ClickCell(form->StringGrid1, c.Column, 1);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(form->EditColumn, c.Column);
+    editor->clear();
+    TypeText(editor, c.Typed);
+    EXPECT_EQ(editor->text(), c.Kept) << "column " << c.Column << ": " << c.Typed.toStdString();
+  }
+}
+
+TEST_F(KeyFilterTest, ControlCharactersAreDroppedInNumericColumns) {
+  Start(GoodFile(1));
+  QApplication::clipboard()->setText("999");
+  for (int column : {5, 9}) {
+    QLineEdit *editor = ClickCell(form->StringGrid1, column, 1);
+    ASSERT_NE(editor, nullptr);
+    const QString before = editor->text();
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), before) << column;
+    editor->end(false);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_EQ(editor->text(), before.left(before.size() - 1)) << "backspace passes";
+  }
+  QLineEdit *editor = ClickCell(form->StringGrid1, 2, 1);
+  editor->selectAll();
+  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(editor->text(), "999") << "paste works in a text column";
+}
+
+TEST_F(KeyFilterTest, RegionalSeparatorPassesOnlyWhereItIsTheUsers) {
+  const char32_t old = FormatSettings.DecimalSeparator;
+  Start(GoodFile(1));
+  for (char32_t separator : {U'.', U','}) {
+    FormatSettings.DecimalSeparator = separator;
+    QLineEdit *editor = ClickCell(form->StringGrid1, 7, 1);
+    editor->clear();
+    TypeText(editor, "1,5.");
+    EXPECT_EQ(editor->text(), separator == U',' ? "1,5." : "15.");
+  }
+  FormatSettings.DecimalSeparator = old;
+}
+
+TEST_F(KeyFilterTest, BeforeAnyEditNoKeyIsFiltered) {
+  Start(GoodFile(1));
+  ASSERT_EQ(form->EditColumn, 0);
+  char32_t key = U'a';
+  form->StringGrid1KeyPress(form->StringGrid1, key);
+  EXPECT_EQ(key, U'a');
+}
+
+// A derived window whose filters are its own.
+class CountingForm : public TFormNas {
+public:
+  using TFormNas::TFormNas;
+  void FilterUnsignedKey(char32_t &Key) override {
+    ++Unsigned;
+    Key = U'u';
+  }
+  void FilterSignedKey(char32_t &Key) override {
+    ++Signed;
+    Key = U's';
+  }
+  int Unsigned = 0, Signed = 0;
+};
+
+TEST_F(KeyFilterTest, FiltersCanBeOverridden) {
+  std::filesystem::current_path(dir.Path());
+  form = new CountingForm(nullptr);
+  auto *counting = static_cast<CountingForm *>(form);
+  form->EditColumn = 5;
+  char32_t key = U'1';
+  form->StringGrid1KeyPress(form->StringGrid1, key);
+  EXPECT_EQ(key, U'u');
+  form->EditColumn = 9;
+  form->StringGrid1KeyPress(form->StringGrid1, key);
+  EXPECT_EQ(key, U's');
+  EXPECT_EQ(counting->Unsigned, 1);
+  EXPECT_EQ(counting->Signed, 1);
+}
+
+} // namespace

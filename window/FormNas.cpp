@@ -158,29 +158,33 @@ void TFormNas::FocusCell(int record, int column) {
   StringGrid1->SetFocus();
 }
 
-// Takes the trimmed texts of every record row in Windows-1251; at the first
-// one that cannot go into the file, warns, puts the cursor on it and fails.
-bool TFormNas::TakeTexts(std::vector<RecordTexts> &texts) {
+// Takes the trimmed texts of the record rows but skipRow in Windows-1251. At
+// the first one that cannot go into the file, warns and fails; Save also puts
+// the cursor on it.
+bool TFormNas::TakeTexts(std::vector<RecordTexts> &texts, int skipRow, bool moveCursor) {
   texts.assign(static_cast<std::size_t>(Table.RecordCount), RecordTexts{});
+  auto refuse = [&](const char *warning, int record, int column) {
+    ShowWarning(warning);
+    if (moveCursor)
+      FocusCell(record, column);
+    return false;
+  };
   for (int i = 0; i < Table.RecordCount; ++i) {
+    if (i + 1 == skipRow)
+      continue;
     for (int column = 1; column <= TextFieldCount; ++column) {
       std::string &text = texts[static_cast<std::size_t>(i)][static_cast<std::size_t>(column - 1)];
-      if (!ToWindows1251(Trim(StringGrid1->Cells[column][i + 1]), text)) {
-        ShowWarning(NotInCodePage);
-        FocusCell(i, column);
-        return false;
-      }
+      if (!ToWindows1251(Trim(StringGrid1->Cells[column][i + 1]), text))
+        return refuse(NotInCodePage, i, column);
     }
   }
   // Only the texts are judged here; the table's reals may not be current.
   FluidTable textsOnly{};
   textsOnly.RecordCount = Table.RecordCount;
-  if (FluidError unfit = FindUnfitValue(textsOnly, texts)) {
-    ShowWarning(unfit.Problem == FitProblem::TextTooLong ? TooLongTexts[unfit.Column]
-                                                         : BreaksLine);
-    FocusCell(unfit.Record, unfit.Column);
-    return false;
-  }
+  if (FluidError unfit = FindUnfitValue(textsOnly, texts))
+    return refuse(unfit.Problem == FitProblem::TextTooLong ? TooLongTexts[unfit.Column]
+                                                           : BreaksLine,
+                  unfit.Record, unfit.Column);
   return true;
 }
 
@@ -201,7 +205,7 @@ void TFormNas::Button1Click(TObject *) {
     }
   }
   std::vector<RecordTexts> texts;
-  if (!TakeTexts(texts))
+  if (!TakeTexts(texts, 0, true))
     return;
   if (FluidError unfit = FindUnfitValue(Table, texts)) {
     ShowWarning(RangeMessage(unfit.Column));
@@ -226,9 +230,10 @@ void TFormNas::Button2Click(TObject *Sender) {
     ShowWarning("Выберите запись, которую нужно удалить.");
     return;
   }
-  // The texts of the rows that stay must fit the table before anything changes.
+  // The texts of the rows that stay must fit the table before anything
+  // changes. The cursor stays, so that SelectedRow still names the record.
   std::vector<RecordTexts> texts;
-  if (!TakeTexts(texts))
+  if (!TakeTexts(texts, S, false))
     return;
 
   for (int i = 0; i < N; ++i) {

@@ -310,9 +310,16 @@ TEST_F(DeleteTest, TextThatDoesNotFitStopsItBeforeAnythingChanges) {
   EXPECT_EQ(boxes.Shown[0].Text, "Название пласта длиннее 15 знаков.\n\nСм. Справка");
   EXPECT_EQ(form->Table.RecordCount, 3);
   EXPECT_EQ(Cell(2, 1), "Поле 1");
-  EXPECT_EQ(form->StringGrid1->Row, 3);
-  EXPECT_EQ(form->StringGrid1->Col, 3);
+  EXPECT_EQ(form->SelectedRow, 1) << "the record to delete is still the selected one";
   EXPECT_EQ(ReadBytes(Path()), file);
+}
+
+TEST_F(DeleteTest, TextThatDoesNotFitInTheSelectedRowIsNoObstacle) {
+  Start(GoodFile(3));
+  TypeIntoCell(form->StringGrid1, 1, 2, QString(30, 'w'));
+  Press(form->Button2);
+  EXPECT_TRUE(boxes.Shown.empty());
+  EXPECT_EQ(ReadBytes(Path()), GoodTable(3).Without(1).Bytes());
 }
 
 TEST_F(DeleteTest, BlanksAroundNumbersAndTextsGo) {

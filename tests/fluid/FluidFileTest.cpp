@@ -19,23 +19,8 @@ std::string TextOf(const FluidTable &table, int column, int record) {
   return TextValue(table, column, record);
 }
 
-// A table of n good records, each with its own texts.
-struct SampleTable {
-  FluidTable Table = EmptyTable();
-  std::vector<RecordTexts> Texts;
-
-  explicit SampleTable(int n) {
-    for (int i = 0; i < n; ++i) {
-      PutGoodRecord(Table, i);
-      Table.Tpl[i] = 20 + i;
-      Texts.push_back({Cp1251("Запад"), Cp1251("Поле " + std::to_string(i)),
-                       Cp1251("БВ8")});
-    }
-  }
-};
-
 TEST(FluidFileWrite, WorkedExampleIsOneExactLine) {
-  SampleTable sample(1);
+  GoodTable sample(1);
   PutGoodRecord(sample.Table, 0);
   sample.Texts[0] = WorkedExampleTexts();
   ASSERT_EQ(WorkedExampleLine.size(), 154u);
@@ -59,7 +44,7 @@ TEST(FluidFileRead, WorkedExampleReadsBack) {
 
 TEST(FluidFileWrite, SizesAndLineEnds) {
   for (int n : {0, 1, 2, 5, MaxFluidRecords}) {
-    SampleTable sample(n);
+    GoodTable sample(n);
     TempDir dir;
     SaveResult result = SaveFluidFile(sample.Table, sample.Texts,
                                       (dir / "plast.bdf").c_str(), false);
@@ -88,7 +73,7 @@ TEST(FluidFileWrite, SizesAndLineEnds) {
 }
 
 TEST(FluidFileWrite, MissingValueInEveryRealReadsBackExactly) {
-  SampleTable sample(1);
+  GoodTable sample(1);
   for (int column = FirstRealColumn; column <= FluidFieldCount; ++column)
     RealValue(sample.Table, column, 0) = MissingValue;
   sample.Texts[0] = {"", "", ""};
@@ -108,7 +93,7 @@ TEST(FluidFileWrite, MissingValueInEveryRealReadsBackExactly) {
 }
 
 TEST(FluidFileWrite, KeepsOnlyTheFieldsDecimals) {
-  SampleTable sample(1);
+  GoodTable sample(1);
   sample.Table.Pg[0] = 1.2346;
   sample.Table.Tpl[0] = 20.005; // binary 20.00499…, so it rounds down
   TempDir dir;
@@ -120,7 +105,7 @@ TEST(FluidFileWrite, KeepsOnlyTheFieldsDecimals) {
 }
 
 TEST(FluidFileWrite, TextsWithInnerBlanksAndFullWidthRoundTrip) {
-  SampleTable sample(1);
+  GoodTable sample(1);
   sample.Texts[0] = {Cp1251("Сургутнефтегаз Восток Ю-2"), Cp1251("Нижне Вартовское"),
                      Cp1251("ЮВ1 кровля 2 ab")};
   ASSERT_EQ(sample.Texts[0][0].size(), 25u);
@@ -137,7 +122,7 @@ TEST(FluidFileWrite, TextsWithInnerBlanksAndFullWidthRoundTrip) {
 // The C library would follow the user's locale after the window starts; the
 // file must not.
 TEST(FluidFileLocale, SameBytesAndValuesUnderRussianLocale) {
-  SampleTable sample(3);
+  GoodTable sample(3);
   sample.Table.Pg[1] = 1.2346;
   const std::string expected = FormatFluidFile(sample.Table, sample.Texts);
   ASSERT_NE(expected.find("  1.235 "), std::string::npos);

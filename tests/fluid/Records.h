@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "FluidFile.h"
 #include "FluidTable.h"
@@ -35,3 +36,31 @@ inline FluidTable EmptyTable() {
   std::memset(&table, 0, sizeof table);
   return table;
 }
+
+// A table of n good records, record i having Tpl 20 + i and its own texts.
+struct GoodTable {
+  FluidTable Table = EmptyTable();
+  std::vector<RecordTexts> Texts;
+
+  explicit GoodTable(int n) {
+    for (int i = 0; i < n; ++i) {
+      PutGoodRecord(Table, i);
+      Table.Tpl[i] = 20 + i;
+      Texts.push_back({Cp1251("Запад"), Cp1251("Поле " + std::to_string(i + 1)),
+                       Cp1251("БВ" + std::to_string(i + 1))});
+    }
+  }
+  // Leaves record i out, as Delete does.
+  GoodTable &Without(int i) {
+    for (int k = i; k + 1 < Table.RecordCount; ++k)
+      for (int column = FirstRealColumn; column <= FluidFieldCount; ++column)
+        RealValue(Table, column, k) = RealValue(Table, column, k + 1);
+    Texts.erase(Texts.begin() + i);
+    --Table.RecordCount;
+    return *this;
+  }
+  std::string Bytes() const { return FormatFluidFile(Table, Texts); }
+};
+
+// The bytes of a file of n good records.
+inline std::string GoodFile(int n) { return GoodTable(n).Bytes(); }

@@ -12,6 +12,7 @@
 
 #include "BoxRecorder.h"
 #include "Controls.h"
+#include "QtInput.h"
 
 namespace {
 
@@ -118,19 +119,12 @@ TEST_F(FormTest, PopupHintShowsTheGridsOneHintEverywhereOnIt) {
   grid->Hint = "Column hint";
   ShowForm();
   auto *view = static_cast<QTableWidget *>(grid->Native());
-  auto popupAt = [](QWidget *widget, QPoint pos) {
-    QToolTip::hideText();
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
-    QHelpEvent event(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
-    QApplication::sendEvent(widget, &event);
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
-  };
-  EXPECT_EQ(popupAt(view->viewport(), {5, 5}), "") << "hints are off until ShowHint";
+  EXPECT_EQ(PopupHintAt(view->viewport(), {5, 5}), "") << "hints are off until ShowHint";
   grid->ShowHint = true;
-  EXPECT_EQ(popupAt(view->viewport(), {5, 5}), "Column hint");
-  EXPECT_EQ(popupAt(view->viewport(), {150, 60}), "Column hint");
-  EXPECT_EQ(popupAt(view->horizontalHeader()->viewport(), {20, 5}), "Column hint");
-  EXPECT_EQ(popupAt(button->Native(), {5, 5}), "");
+  EXPECT_EQ(PopupHintAt(view->viewport(), {5, 5}), "Column hint");
+  EXPECT_EQ(PopupHintAt(view->viewport(), {150, 60}), "Column hint");
+  EXPECT_EQ(PopupHintAt(view->horizontalHeader()->viewport(), {20, 5}), "Column hint");
+  EXPECT_EQ(PopupHintAt(button->Native(), {5, 5}), "");
 }
 
 TEST_F(FormTest, StatusBarHasOneSimplePanelAndNoGrip) {

@@ -6,7 +6,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QHelpEvent>
 #include <QString>
+#include <QToolTip>
 #include <QTest>
 
 #include "Controls.h"
@@ -51,4 +53,14 @@ inline void TypeIntoCell(TStringGrid *grid, int col, int row, const QString &tex
   editor->selectAll();
   QTest::keyClick(editor, Qt::Key_Backspace);
   TypeText(editor, text);
+}
+
+// Rests the pointer at pos of widget until the popup hint comes; returns its
+// text, or an empty one when none shows.
+inline std::string PopupHintAt(QWidget *widget, QPoint pos) {
+  QToolTip::hideText();
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+  QHelpEvent event(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
+  QApplication::sendEvent(widget, &event);
+  return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
 }

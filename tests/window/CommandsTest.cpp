@@ -414,19 +414,12 @@ class HintTest : public WindowTest {};
 TEST_F(HintTest, PopupShowsTheSelectedColumnsHint) {
   Start(GoodFile(2));
   auto *view = static_cast<QTableWidget *>(form->StringGrid1->Native());
-  auto popupAt = [](QWidget *widget, QPoint pos) {
-    QToolTip::hideText();
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
-    QHelpEvent event(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
-    QApplication::sendEvent(widget, &event);
-    return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
-  };
   for (int column = 1; column <= FluidFieldCount; ++column) {
     ClickCell(form->StringGrid1, column, 1 + column % 2);
     EXPECT_EQ(form->SelectedRow, 1 + column % 2);
     EXPECT_TRUE(form->StringGrid1->ShowHint);
     // The pointer rests elsewhere: the hint is the selected column's.
-    EXPECT_EQ(popupAt(view->viewport(), {3, 3}), ColumnHints[column]) << column;
+    EXPECT_EQ(PopupHintAt(view->viewport(), {3, 3}), ColumnHints[column]) << column;
   }
   EXPECT_EQ(String(form->StringGrid1->Hint), "Содержание азота в попутном газе, %");
 }

@@ -1,12 +1,15 @@
 #include "FluidFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <locale.h>
 #include <system_error>
 
@@ -26,10 +29,14 @@ constexpr std::size_t ReadLimit = 2 * (MaxFluidRecords * LineBufferChars + 1) + 
 
 FileFaultHook FaultHook = nullptr;
 
+constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+
 int InjectedFault(FileStep step) { return FaultHook ? FaultHook(step) : 0; }
 
 bool IsCBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
 }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -50,11 +57,11 @@ FluidError SystemFailure(FluidErrorKind kind, const std::string &path, int code)
 }
 
 // Reads up to ReadLimit bytes; returns errno, or 0.
-int ReadPrefix(int fd, std::string &out) {
-  char chunk[8192];
-  while (out.size() < ReadLimit) {
-    std::size_t want = std::min(sizeof chunk, ReadLimit - out.size());
-    ssize_t got = ::read(fd, chunk, want);
+int ReadPrefix(int fd, std::unique_ptr<char[]> &buffer, std::size_t &size) {
+  buffer.reset(new char[ReadLimit]); // left uninitialised: read fills it
+  size = 0;
+  while (size < ReadLimit) {
+    ssize_t got = ::read(fd, buffer.get() + size, ReadLimit - size);
     if (got < 0) {
       if (errno == EINTR)
         continue;
@@ -62,24 +69,84 @@ int ReadPrefix(int fd, std::string &out) {
     }
     if (got == 0)
       break;
-    out.append(chunk, static_cast<std::size_t>(got));
+    size += static_cast<std::size_t>(got);
   }
   return 0;
 }
 
-// Makes CR LF a single line feed; a lone CR stays a character.
-std::string JoinLineEnds(const std::string &raw) {
-  std::string text;
-  text.reserve(raw.size());
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
-      continue;
-    text.push_back(raw[i]);
+// Makes every CR LF a single line feed, in place; a lone CR stays. Returns
+// the new size.
+std::size_t JoinLineEnds(char *text, std::size_t size) {
+  const char *const end = text + size;
+  char *out = text;
+  const char *in = text;
+  while (in < end) {
+    const char *cr = static_cast<const char *>(std::memchr(in, '\r', static_cast<std::size_t>(end - in)));
+    const char *stop = cr ? cr : end;
+    if (out != in)
+      std::memmove(out, in, static_cast<std::size_t>(stop - in));
+    out += stop - in;
+    if (cr == nullptr)
+      break;
+    in = cr + 1;
+    if (in < end && *in == '\n')
+      continue; // the CR goes; the LF is copied with the next run
+    *out++ = '\r';
   }
-  return text;
+  return static_cast<std::size_t>(out - text);
+}
+
+// Reads a real field of width W with D decimals laid out as the writer lays
+// it out ("  -12.50"); any other text goes to the general reader, which gives
+// the same value.
+template <int W, int D> [[gnu::always_inline]] inline double ParseRealField(const char *f) {
+  constexpr int point = W - D - 1;
+  if (f[point] != '.')
+    return ParseFileReal(std::string_view(f, W));
+  int i = 0;
+  while (i < point && f[i] == ' ')
+    ++i;
+  const bool negative = i < point && f[i] == '-';
+  i += negative;
+  if (i == point)
+    return ParseFileReal(std::string_view(f, W));
+  std::uint64_t mantissa = 0;
+  for (; i < point; ++i) {
+    const unsigned d = static_cast<unsigned char>(f[i] - '0');
+    if (d > 9)
+      return ParseFileReal(std::string_view(f, W));
+    mantissa = mantissa * 10 + d;
+  }
+  for (int j = point + 1; j < W; ++j) {
+    const unsigned d = static_cast<unsigned char>(f[j] - '0');
+    if (d > 9)
+      return ParseFileReal(std::string_view(f, W));
+    mantissa = mantissa * 10 + d;
+  }
+  const double value = static_cast<double>(mantissa) / PowersOfTen[D];
+  return negative ? -value : value;
+}
+
+// Stores a line that holds every field whole.
+void StoreFullRecord(FluidTable &table, int record, const char *line) {
+#define FLUID_STORE_TEXT(name, column, width, decimals)                        \
+  std::memcpy(table.name[record], line + FieldOfColumn(column).Start, width);  \
+  table.name[record][width] = '\0';
+  FLUID_TEXT_FIELDS(FLUID_STORE_TEXT)
+#undef FLUID_STORE_TEXT
+#define FLUID_STORE_REAL(name, column, width, decimals)                        \
+  table.name[record] =                                                         \
+      ParseRealField<width, decimals>(line + FieldOfColumn(column).Start);
+  FLUID_REAL_FIELDS(FLUID_STORE_REAL)
+#undef FLUID_STORE_REAL
 }
 
 void StoreRecord(FluidTable &table, int record, std::string_view line) {
+  if (line.size() >= static_cast<std::size_t>(FluidLineLength)) {
+    StoreFullRecord(table, record, line.data());
+    return;
+  }
+  // The line's end cuts the last field short.
   for (const FluidField &field : FluidFields) {
     std::string_view part =
         line.substr(static_cast<std::size_t>(field.Start),
@@ -101,6 +168,28 @@ locale_t CLocale() {
 
 // Writes value with the field's decimals, as printf "%.Nf" does in the C locale.
 std::string FormatReal(double value, int decimals) {
+  const double scaled = std::fabs(value) * PowersOfTen[decimals];
+  if (std::isfinite(value) && scaled < 1e9) {
+    // The product is off by far less than 1e-6, so unless it lies that close
+    // to a half, it rounds the way the exact value does.
+    const auto whole = static_cast<std::uint64_t>(scaled);
+    const double fraction = scaled - static_cast<double>(whole);
+    if (std::fabs(fraction - 0.5) > 1e-6) {
+      const std::uint64_t rounded = whole + (fraction > 0.5 ? 1 : 0);
+      char digits[24];
+      auto [end, ec] = std::to_chars(digits, digits + sizeof digits, rounded);
+      (void)ec;
+      std::string text(digits, end);
+      const auto d = static_cast<std::size_t>(decimals);
+      if (text.size() <= d)
+        text.insert(0, d + 1 - text.size(), '0');
+      if (d > 0)
+        text.insert(text.size() - d, 1, '.');
+      if (std::signbit(value))
+        text.insert(0, 1, '-');
+      return text;
+    }
+  }
   char buffer[400];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
                                  std::chars_format::fixed, decimals);
@@ -127,6 +216,11 @@ FitProblem FitOfText(std::string_view text, int width) {
 FitProblem FitOfReal(double value, const FluidField &field) {
   if (!std::isfinite(value))
     return FitProblem::RealTooWide;
+  // Well inside the field's room no rounding can add a digit: no need to
+  // write the value to know.
+  const int wholeDigits = field.Width - field.Decimals - 1 - (std::signbit(value) ? 1 : 0);
+  if (std::fabs(value) < PowersOfTen[wholeDigits] - 1)
+    return FitProblem::None;
   if (static_cast<int>(FormatReal(value, field.Decimals).size()) > field.Width)
     return FitProblem::RealTooWide;
   return FitProblem::None;
@@ -303,35 +397,46 @@ FluidError WorkOutDataFilePath(char (&buffer)[DataFilePathSize]) {
 }
 
 double ParseFileReal(std::string_view field) {
-  std::size_t i = 0;
-  while (i < field.size() && IsCBlank(field[i]))
-    ++i;
-  std::size_t begin = i;
-  if (i < field.size() && (field[i] == '+' || field[i] == '-'))
-    ++i;
-  std::size_t digits = 0;
-  while (i < field.size() && IsDigit(field[i]))
-    ++i, ++digits;
-  if (i < field.size() && field[i] == '.') {
-    ++i;
-    while (i < field.size() && IsDigit(field[i]))
-      ++i, ++digits;
+  const char *p = field.data();
+  const char *const end = p + field.size();
+  while (p < end && IsCBlank(*p))
+    ++p;
+  const char *const begin = p;
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '+' || *p == '-'))
+    ++p;
+  std::uint64_t mantissa = 0; // exact while there are at most 15 digits
+  int digits = 0, decimals = 0;
+  for (unsigned d; p < end && (d = static_cast<unsigned char>(*p - '0')) <= 9; ++p, ++digits)
+    mantissa = mantissa * 10 + d;
+  if (p < end && *p == '.') {
+    ++p;
+    for (unsigned d; p < end && (d = static_cast<unsigned char>(*p - '0')) <= 9; ++p)
+      mantissa = mantissa * 10 + d, ++digits, ++decimals;
   }
   if (digits == 0)
     return 0.0;
-  if (i < field.size() && (field[i] == 'e' || field[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < field.size() && (field[j] == '+' || field[j] == '-'))
-      ++j;
-    if (j < field.size() && IsDigit(field[j])) {
-      while (j < field.size() && IsDigit(field[j]))
-        ++j;
-      i = j;
+  bool exponent = false;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    const char *q = p + 1;
+    if (q < end && (*q == '+' || *q == '-'))
+      ++q;
+    if (q < end && IsDigit(*q)) {
+      while (q < end && IsDigit(*q))
+        ++q;
+      p = q;
+      exponent = true;
     }
   }
-  // The span is now a plain decimal number; strtod_l only converts it, in the
-  // C locale, and handles overflow and underflow.
-  std::string number(field.substr(begin, i - begin));
+  if (!exponent && digits <= 15) {
+    // Both operands are exact doubles, so the one rounding of the division
+    // gives the nearest double, as strtod does.
+    const double value = static_cast<double>(mantissa) / PowersOfTen[decimals];
+    return negative ? -value : value;
+  }
+  // A plain decimal number still: strtod_l converts it in the C locale and
+  // handles overflow and underflow.
+  std::string number(begin, p);
   double value = ::strtod_l(number.c_str(), nullptr, CLocale());
   if (std::isinf(value))
     value = std::copysign(std::numeric_limits<double>::max(), value);
@@ -346,25 +451,32 @@ FluidError LoadFluidFile(FluidTable &table, const char *path) {
       return {};
     return SystemFailure(FluidErrorKind::ReadFailed, path, errno);
   }
-  std::string raw;
-  int readError = ReadPrefix(fd, raw);
+  std::unique_ptr<char[]> buffer;
+  std::size_t size = 0;
+  int readError = ReadPrefix(fd, buffer, size);
   ::close(fd);
   if (readError != 0)
     return SystemFailure(FluidErrorKind::ReadFailed, path, readError);
 
-  const std::string text = JoinLineEnds(raw);
+  const std::string_view text(buffer.get(), JoinLineEnds(buffer.get(), size));
+  // A zero byte ends a line early; most files have none to look for.
+  const bool hasZero = std::memchr(text.data(), '\0', text.size()) != nullptr;
   std::size_t pos = 0;
   int line = 1;             // the file's line where the next piece starts
   bool continuing = false;  // the next piece is the rest of a long line
   while (pos < text.size()) {
-    std::size_t end = pos;
-    while (end < text.size() && end - pos < LineBufferChars)
-      if (text[end++] == '\n')
-        break;
+    const std::size_t room = std::min<std::size_t>(LineBufferChars, text.size() - pos);
+    const void *feed = std::memchr(text.data() + pos, '\n', room);
+    const std::size_t end =
+        feed ? static_cast<std::size_t>(static_cast<const char *>(feed) - text.data()) + 1
+             : pos + room;
     std::string_view piece(text.data() + pos, end - pos);
     if (table.RecordCount == MaxFluidRecords)
       return ErrorAt(FluidErrorKind::TooManyRecords, path, line);
-    std::string_view content = piece.substr(0, piece.find('\0'));
+    const void *zero = hasZero ? std::memchr(piece.data(), '\0', piece.size()) : nullptr;
+    std::string_view content =
+        zero ? piece.substr(0, static_cast<std::size_t>(static_cast<const char *>(zero) - piece.data()))
+             : piece;
     if (static_cast<int>(content.size()) < ShortestReadableLine) {
       FluidError error = ErrorAt(continuing ? FluidErrorKind::LongLine
                                             : FluidErrorKind::ShortLine,

@@ -7,6 +7,8 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -201,6 +203,28 @@ public:
     auto *edit = static_cast<QLineEdit *>(editor);
     if (edit->text() != Q(value))
       edit->setText(Q(value));
+  }
+
+  // Draws a cell the way the toolkit's grid does: its background, then its
+  // text on one line from the left, clipped. Simpler than the item views'
+  // own text layout, and so quicker when a table is first shown.
+  void paint(QPainter *painter, const QStyleOptionViewItem &option,
+             const QModelIndex &index) const override {
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QString text = cell.text;
+    cell.text.clear();
+    QStyle *style = cell.widget ? cell.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+    if (text.isEmpty())
+      return;
+    const bool selected = cell.state & QStyle::State_Selected;
+    painter->save();
+    painter->setPen(cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(cell.font);
+    painter->drawText(cell.rect.adjusted(2, 0, -2, 0),
+                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    painter->restore();
   }
 
   void setModelData(QWidget *editor, QAbstractItemModel *model,

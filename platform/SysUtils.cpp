@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iconv.h>
 #include <locale.h>
+#include <string_view>
 
 #include <QLocale>
 #include <QString>
@@ -21,6 +22,19 @@ void ReadRegionalSettings() {
 String CharToUtf8(char32_t c) {
   return QString::fromUcs4(&c, 1).toStdString();
 }
+
+namespace {
+// Returns the regional separator as UTF-8, converted once per setting.
+const String &SeparatorText() {
+  static char32_t cached = 0;
+  static String text;
+  if (cached != FormatSettings.DecimalSeparator) {
+    cached = FormatSettings.DecimalSeparator;
+    text = CharToUtf8(cached);
+  }
+  return text;
+}
+} // namespace
 
 String Trim(const String &text) {
   std::size_t begin = 0, end = text.size();
@@ -47,7 +61,7 @@ locale_t CLocale() {
 } // namespace
 
 double StrToFloat(const String &text) {
-  const String separator = CharToUtf8(FormatSettings.DecimalSeparator);
+  const String &separator = SeparatorText();
   std::string plain; // the number with a point, for the C conversion
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-'))
@@ -95,19 +109,30 @@ String FloatToStr(double value) {
     return value < 0 ? "-INF" : "INF";
   if (value == 0)
     return "0";
-  // 15 significant digits, correctly rounded: d.dddddddddddddde±x
+  // The shortest digits that give the value back are its digits rounded to
+  // 15 places whenever there are no more than 15 of them; only longer ones
+  // need the slower rounding conversion.
   char buffer[64];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                 std::chars_format::scientific, 14);
+                                 std::chars_format::scientific);
   (void)ec;
-  std::string scientific(buffer, end);
-  std::size_t e = scientific.find('e');
-  std::string digits = scientific.substr(0, 1) + scientific.substr(2, e - 2);
-  int exponent = std::atoi(scientific.c_str() + e + 1);
+  std::string_view shortest(buffer, static_cast<std::size_t>(end - buffer));
+  std::size_t e = shortest.find('e');
+  if (e > 16) { // more than 15 digits and the point
+    auto [end15, ec15] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                       std::chars_format::scientific, 14);
+    (void)ec15;
+    shortest = std::string_view(buffer, static_cast<std::size_t>(end15 - buffer));
+    e = shortest.find('e');
+  }
+  std::string digits(shortest.substr(0, 1));
+  if (e > 1)
+    digits.append(shortest.substr(2, e - 2));
+  int exponent = std::atoi(std::string(shortest.substr(e + 1)).c_str());
   while (digits.size() > 1 && digits.back() == '0')
     digits.pop_back();
 
-  const String separator = CharToUtf8(FormatSettings.DecimalSeparator);
+  const String &separator = SeparatorText();
   String out = value < 0 ? "-" : "";
   if (exponent >= -4 && exponent < 15) {
     if (exponent >= 0) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -102,6 +103,39 @@ TEST(FluidFileWrite, KeepsOnlyTheFieldsDecimals) {
   ASSERT_FALSE(LoadFluidFile(back, (dir / "plast.bdf").c_str()));
   EXPECT_EQ(back.Pg[0], 1.235);
   EXPECT_EQ(back.Tpl[0], 20.0);
+}
+
+// The writer's numbers are what printf "%.Nf" writes in the C locale, halves
+// and near-halves included.
+TEST(FluidFileWrite, RealsAreWrittenAsPrintfWritesThem) {
+  std::vector<double> values = {0.0,    -0.0,   0.125, 0.375, 2.675,  1.005,  -1.005, 0.0005,
+                                -0.0004, 999.995, 99.9995, 1e-9, 12.345, 0.045, 1234.5, -7.25};
+  std::uint64_t state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
+    const double scale[] = {1, 10, 100, 1000, 0.01};
+    values.push_back((unit - 0.3) * scale[i % 5]);
+    values.push_back(std::round(unit * 100000) / 1000 + 0.0005); // near halves
+  }
+  ScopedLocale c("C");
+  GoodTable sample(1);
+  sample.Texts[0] = {"", "", ""};
+  for (double value : values) {
+    for (int column : {4, 7, 9}) { // two, one and three decimals
+      const FluidField &field = FieldOfColumn(column);
+      RealValue(sample.Table, column, 0) = value;
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%*.*f", field.Width, field.Decimals, value);
+      const std::string line = FormatFluidFile(sample.Table, sample.Texts);
+      RealValue(sample.Table, column, 0) = 0;
+      if (std::strlen(expected) > static_cast<std::size_t>(field.Width))
+        continue; // does not fit: refused before writing
+      ASSERT_EQ(line.substr(static_cast<std::size_t>(field.Start), static_cast<std::size_t>(field.Width)),
+                expected)
+          << value << " in column " << column;
+    }
+  }
 }
 
 TEST(FluidFileWrite, TextsWithInnerBlanksAndFullWidthRoundTrip) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 #include <cstdlib>
 
 #include "Controls.h"
@@ -53,6 +57,34 @@ TEST(FloatToStr, GeneralFormatWithFifteenDigits) {
   for (const Case &c : cases) {
     Separator sep(c.Sep);
     EXPECT_EQ(FloatToStr(c.Value), c.Expected) << c.Value;
+  }
+}
+
+// printf's "%.15g" has the same digits and the same choice of form; only its
+// exponent is written otherwise ("1e-05" for "1E-5").
+std::string GeneralFormatByPrintf(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15g", value);
+  std::string text = buffer;
+  const std::size_t e = text.find('e');
+  if (e == std::string::npos)
+    return text;
+  const std::string mantissa = text.substr(0, e);
+  const int exponent = std::atoi(text.c_str() + e + 1);
+  return mantissa + "E" + std::to_string(exponent);
+}
+
+TEST(FloatToStr, AgreesWithPrintfOverManyValues) {
+  Separator sep('.');
+  std::uint64_t state = 99;
+  for (int i = 0; i < 50000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
+    const int exponent = static_cast<int>(state % 61) - 30;
+    double value = (unit - 0.5) * std::pow(10.0, exponent);
+    if (i % 3 == 0)
+      value = std::round(value * 1000) / 1000; // few digits, as the file gives
+    ASSERT_EQ(FloatToStr(value), value == 0 ? "0" : GeneralFormatByPrintf(value)) << value;
   }
 }
 

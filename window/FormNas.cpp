@@ -158,34 +158,44 @@ void TFormNas::FocusCell(int record, int column) {
   StringGrid1->SetFocus();
 }
 
-// Takes the trimmed texts of the record rows but skipRow in Windows-1251. At
-// the first one that cannot go into the file, warns and fails; Save also puts
-// the cursor on it.
-bool TFormNas::TakeTexts(std::vector<RecordTexts> &texts, int skipRow, bool moveCursor) {
+// Takes the trimmed texts of the record rows but skipRow in Windows-1251,
+// and finds the first value, in record and column order, that cannot go into
+// the file: a text the code page lacks, or one that does not fit, or a real of
+// `reals` too wide for its field. Warns of it and fails; Save also puts the
+// cursor on it.
+bool TFormNas::TakeTexts(std::vector<RecordTexts> &texts, int skipRow,
+                         const FluidTable &reals, bool moveCursor) {
   texts.assign(static_cast<std::size_t>(Table.RecordCount), RecordTexts{});
-  auto refuse = [&](const char *warning, int record, int column) {
-    ShowWarning(warning);
-    if (moveCursor)
-      FocusCell(record, column);
-    return false;
-  };
-  for (int i = 0; i < Table.RecordCount; ++i) {
+  int badRecord = Table.RecordCount, badColumn = 0; // the first text the code page lacks
+  for (int i = 0; i < Table.RecordCount && badColumn == 0; ++i) {
     if (i + 1 == skipRow)
       continue;
-    for (int column = 1; column <= TextFieldCount; ++column) {
-      std::string &text = texts[static_cast<std::size_t>(i)][static_cast<std::size_t>(column - 1)];
-      if (!ToWindows1251(Trim(StringGrid1->Cells[column][i + 1]), text))
-        return refuse(NotInCodePage, i, column);
-    }
+    for (int column = 1; column <= TextFieldCount && badColumn == 0; ++column)
+      if (!ToWindows1251(Trim(StringGrid1->Cells[column][i + 1]),
+                         texts[static_cast<std::size_t>(i)][static_cast<std::size_t>(column - 1)])) {
+        badRecord = i;
+        badColumn = column;
+      }
   }
-  // Only the texts are judged here; the table's reals may not be current.
-  FluidTable textsOnly{};
-  textsOnly.RecordCount = Table.RecordCount;
-  if (FluidError unfit = FindUnfitValue(textsOnly, texts))
-    return refuse(unfit.Problem == FitProblem::TextTooLong ? TooLongTexts[unfit.Column]
-                                                           : BreaksLine,
-                  unfit.Record, unfit.Column);
-  return true;
+  const char *warning = nullptr;
+  const FluidError unfit = FindUnfitValue(reals, texts);
+  if (unfit && (unfit.Record < badRecord ||
+                (unfit.Record == badRecord && unfit.Column < badColumn))) {
+    badRecord = unfit.Record;
+    badColumn = unfit.Column;
+    if (FieldOfColumn(unfit.Column).IsText())
+      warning = unfit.Problem == FitProblem::TextTooLong ? TooLongTexts[unfit.Column] : BreaksLine;
+    else
+      warning = RangeMessage(unfit.Column).data();
+  } else if (badColumn != 0) {
+    warning = NotInCodePage;
+  }
+  if (warning == nullptr)
+    return true;
+  ShowWarning(warning);
+  if (moveCursor)
+    FocusCell(badRecord, badColumn);
+  return false;
 }
 
 void TFormNas::Button1Click(TObject *) {
@@ -205,13 +215,8 @@ void TFormNas::Button1Click(TObject *) {
     }
   }
   std::vector<RecordTexts> texts;
-  if (!TakeTexts(texts, 0, true))
+  if (!TakeTexts(texts, 0, Table, true))
     return;
-  if (FluidError unfit = FindUnfitValue(Table, texts)) {
-    ShowWarning(RangeMessage(unfit.Column));
-    FocusCell(unfit.Record, unfit.Column);
-    return;
-  }
   SaveResult saved = SaveFluidFile(Table, texts, DataFilePath, BackupPending);
   if (saved.Error) {
     Application->ShowException(Exception(saved.Error.Message()));
@@ -233,7 +238,9 @@ void TFormNas::Button2Click(TObject *Sender) {
   // The texts of the rows that stay must fit the table before anything
   // changes. The cursor stays, so that SelectedRow still names the record.
   std::vector<RecordTexts> texts;
-  if (!TakeTexts(texts, S, false))
+  FluidTable textsOnly{}; // the reals are judged by the Save that follows
+  textsOnly.RecordCount = N;
+  if (!TakeTexts(texts, S, textsOnly, false))
     return;
 
   for (int i = 0; i < N; ++i) {

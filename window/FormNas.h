@@ -51,7 +51,8 @@ public:
 private:
   void CreateDesign();
   void WriteHeaderRow();
-  bool TakeTexts(std::vector<RecordTexts> &texts, int skipRow, bool moveCursor);
+  bool TakeTexts(std::vector<RecordTexts> &texts, int skipRow, const FluidTable &reals,
+                 bool moveCursor);
   void FocusCell(int record, int column);
   // The last load stopped early: the first save keeps the old file aside.
   bool BackupPending = false;

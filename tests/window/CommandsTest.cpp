@@ -147,6 +147,29 @@ TEST_F(SaveTest, ValuesThatDoNotFitTheFileAreRefused) {
   }
 }
 
+TEST_F(SaveTest, FirstValueThatDoesNotFitInRecordOrderIsTold) {
+  const std::string file = GoodFile(3);
+  Start(file);
+  TypeIntoCell(form->StringGrid1, 2, 3, QString(30, 'x')); // record 3: text too long
+  TypeIntoCell(form->StringGrid1, 6, 2, "999.999");        // record 2: real too wide
+  TypeIntoCell(form->StringGrid1, 1, 2, "Ω");              // record 2, column 1: not in the code page
+  TypeIntoCell(form->StringGrid1, 3, 1, "ok");
+  Press(form->Button1);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text,
+            "В названии есть знак, которого нет в кодировке Windows-1251.\n\nСм. Справка");
+  EXPECT_EQ(form->StringGrid1->Row, 2);
+  EXPECT_EQ(form->StringGrid1->Col, 1);
+  boxes.Shown.clear();
+  TypeIntoCell(form->StringGrid1, 1, 2, "Запад");
+  Press(form->Button1);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, RangeMessage(6));
+  EXPECT_EQ(form->StringGrid1->Row, 2);
+  EXPECT_EQ(form->StringGrid1->Col, 6);
+  EXPECT_EQ(ReadBytes(Path()), file);
+}
+
 TEST_F(SaveTest, TextsOfFullWidthAreWrittenAsTyped) {
   Start(GoodFile(1));
   const QString enterprise = QString(25, QChar(0x0416));

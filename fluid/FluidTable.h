@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 inline constexpr int MaxFluidRecords = 100;
 inline constexpr double MissingValue = -1.0;
@@ -47,7 +46,6 @@ struct FluidTable {
 // Describes one field: where it stands in the grid and in a file line.
 struct FluidField {
   int Column;            // 1 to 15: grid column and order in a file line
-  std::string_view Name; // the member's name
   int Width;             // characters in a file line
   int Decimals;          // digits after the point; -1 for a text
   int Start;             // first character in a file line
@@ -67,12 +65,12 @@ constexpr std::array<FluidField, FluidFieldCount> MakeFields() {
   std::array<FluidField, FluidFieldCount> fields{};
   std::size_t index = 0;
 #define FLUID_TEXT_ENTRY(name, column, width, decimals)                        \
-  fields[index++] = FluidField{column, #name, width, decimals, 0, nullptr};
+  fields[index++] = FluidField{column, width, decimals, 0, nullptr};
   FLUID_TEXT_FIELDS(FLUID_TEXT_ENTRY)
 #undef FLUID_TEXT_ENTRY
 #define FLUID_REAL_ENTRY(name, column, width, decimals)                        \
   fields[index++] =                                                            \
-      FluidField{column, #name, width, decimals, 0, &FluidTable::name};
+      FluidField{column, width, decimals, 0, &FluidTable::name};
   FLUID_REAL_FIELDS(FLUID_REAL_ENTRY)
 #undef FLUID_REAL_ENTRY
   int start = 0;

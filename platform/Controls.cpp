@@ -71,14 +71,6 @@ void TComponent::DestroyComponents() {
 
 TControl::TControl(TComponent *AOwner, QWidget *widget)
     : TComponent(AOwner),
-      Left([this] { return widget_->x(); },
-           [this](const int &v) { SetBounds(v, designTop_, designWidth_, designHeight_); }),
-      Top([this] { return widget_->y(); },
-          [this](const int &v) { SetBounds(designLeft_, v, designWidth_, designHeight_); }),
-      Width([this] { return widget_->width(); },
-            [this](const int &v) { SetBounds(designLeft_, designTop_, v, designHeight_); }),
-      Height([this] { return widget_->height(); },
-             [this](const int &v) { SetBounds(designLeft_, designTop_, designWidth_, v); }),
       Hint([this] { return hint_; },
            [this](const String &v) {
              hint_ = v;

@@ -54,7 +54,6 @@ public:
   // Tells whether the control has the keyboard focus.
   bool Focused() const;
 
-  Property<int> Left, Top, Width, Height;
   Property<String> Hint;
   Property<bool> ShowHint;
   Property<int> TabOrder;

@@ -73,6 +73,16 @@ void WriteDataFile() {
   std::fclose(out);
 }
 
+// Checks every record as Save does; returns how many fail.
+int CheckAll(const FluidTable &table) {
+  int failed = 0;
+  for (int i = 0; i < table.RecordCount; ++i) {
+    int index = i;
+    failed += CheckRecord(table, index);
+  }
+  return failed;
+}
+
 void BM_RawRead(benchmark::State &state) {
   WriteDataFile();
   std::vector<char> buffer(64 * 1024);
@@ -100,27 +110,15 @@ void BM_LoadWithChecks(benchmark::State &state) {
   static FluidTable table;
   for (auto _ : state) {
     FluidError error = LoadFluidFile(table, DataFile().c_str());
-    int failed = 0;
-    for (int i = 0; i < table.RecordCount; ++i) {
-      int index = i;
-      failed += CheckRecord(table, index);
-    }
     benchmark::DoNotOptimize(error);
-    benchmark::DoNotOptimize(failed);
+    benchmark::DoNotOptimize(CheckAll(table));
   }
 }
 BENCHMARK(BM_LoadWithChecks);
 
 void BM_CheckRecordAll(benchmark::State &state) {
-  const FluidTable &table = TheSample().Table;
-  for (auto _ : state) {
-    int failed = 0;
-    for (int i = 0; i < table.RecordCount; ++i) {
-      int index = i;
-      failed += CheckRecord(table, index);
-    }
-    benchmark::DoNotOptimize(failed);
-  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(CheckAll(TheSample().Table));
 }
 BENCHMARK(BM_CheckRecordAll);
 
@@ -132,7 +130,10 @@ void BM_FitTestAll(benchmark::State &state) {
 }
 BENCHMARK(BM_FitTestAll);
 
-void BM_RawAtomicWrite(benchmark::State &state) {
+// The floor of a save: one write of the same bytes to a temporary file, its
+// fsync and the rename; with syncDirectory, also the directory's fsync, as
+// the save does so that the new name survives a crash.
+void RawAtomicWrite(benchmark::State &state, bool syncDirectory) {
   const std::string &bytes = TheSample().Bytes;
   const std::string temp = DataFile() + ".raw";
   for (auto _ : state) {
@@ -141,28 +142,17 @@ void BM_RawAtomicWrite(benchmark::State &state) {
     ::fsync(fd);
     ::close(fd);
     ::rename(temp.c_str(), DataFile().c_str());
+    if (syncDirectory) {
+      int dir = ::open(ScratchDirectory().c_str(), O_RDONLY | O_DIRECTORY);
+      ::fsync(dir);
+      ::close(dir);
+    }
     benchmark::DoNotOptimize(done);
   }
 }
+void BM_RawAtomicWrite(benchmark::State &state) { RawAtomicWrite(state, false); }
 BENCHMARK(BM_RawAtomicWrite)->UseRealTime();
-
-// The floor with the directory synced after the rename, as the save does so
-// that the new name survives a crash.
-void BM_RawAtomicWriteDirSync(benchmark::State &state) {
-  const std::string &bytes = TheSample().Bytes;
-  const std::string temp = DataFile() + ".raw";
-  for (auto _ : state) {
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ssize_t done = ::write(fd, bytes.data(), bytes.size());
-    ::fsync(fd);
-    ::close(fd);
-    ::rename(temp.c_str(), DataFile().c_str());
-    int dir = ::open(ScratchDirectory().c_str(), O_RDONLY | O_DIRECTORY);
-    ::fsync(dir);
-    ::close(dir);
-    benchmark::DoNotOptimize(done);
-  }
-}
+void BM_RawAtomicWriteDirSync(benchmark::State &state) { RawAtomicWrite(state, true); }
 BENCHMARK(BM_RawAtomicWriteDirSync)->UseRealTime();
 
 void BM_SaveFluidFile(benchmark::State &state) {

@@ -6,15 +6,8 @@
 #include <string_view>
 
 #include "FluidTable.h"
+#include "MessageBoxFlags.h"
 
-#ifndef PLASTEDIT_MESSAGE_BOX_FLAGS
-#define PLASTEDIT_MESSAGE_BOX_FLAGS
-// The system's message box flags; both the checks and the toolkit use them.
-inline constexpr unsigned MB_OK = 0x00;
-inline constexpr unsigned MB_ICONSTOP = 0x10;
-inline constexpr unsigned MB_ICONWARNING = 0x30;
-inline constexpr unsigned MB_ICONINFORMATION = 0x40;
-#endif
 
 inline constexpr std::string_view WarningCaption = "Повторите ввод";
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "MessageBoxFlags.h"
 #include "Property.h"
 #include "SysUtils.h"
 
@@ -64,7 +65,6 @@ public:
 
 protected:
   TControl(TComponent *AOwner, QWidget *widget);
-  TForm *ParentForm() const { return form_; }
 
   bool alignBottom_ = false; // docked to the bottom edge, full width
 
@@ -244,14 +244,6 @@ public:
   TNotifyEvent OnHint;
 };
 
-#ifndef PLASTEDIT_MESSAGE_BOX_FLAGS
-#define PLASTEDIT_MESSAGE_BOX_FLAGS
-// The system's message box flags; both the checks and the toolkit use them.
-inline constexpr unsigned MB_OK = 0x00;
-inline constexpr unsigned MB_ICONSTOP = 0x10;
-inline constexpr unsigned MB_ICONWARNING = 0x30;
-inline constexpr unsigned MB_ICONINFORMATION = 0x40;
-#endif
 inline constexpr int IDOK = 1;
 
 // One message box as it is shown.

@@ -208,9 +208,7 @@ void TFormNas::Button1Click(TObject *) {
   for (int i = 0; i < Table.RecordCount; ++i) {
     int column = i;
     if (CheckRecord(Table, column)) {
-      StringGrid1->Row = i + 1;
-      StringGrid1->Col = column;
-      StringGrid1->SetFocus();
+      FocusCell(i, column);
       return;
     }
   }

@@ -142,8 +142,7 @@ TEST_F(SaveTest, ValuesThatDoNotFitTheFileAreRefused) {
     EXPECT_TRUE(form->StringGrid1->Focused()) << c.Name;
     EXPECT_EQ(ReadBytes(Path()), file) << c.Name;
     boxes.Shown.clear();
-    delete form;
-    form = nullptr;
+    Stop();
   }
 }
 
@@ -222,8 +221,7 @@ TEST_F(SaveTest, ReadOnlyDirectoryIsToldAndTheFileStays) {
       << boxes.Shown[0].Text;
   EXPECT_EQ(ReadBytes(fs.Path() + "/plast.bdf"), file);
   EXPECT_EQ(Cell(4, 1), "44");
-  delete form; // before the file system goes away
-  form = nullptr;
+  Stop(); // before the file system goes away
 }
 
 TEST_F(SaveTest, FirstSaveAfterAnIncompleteLoadKeepsTheOldFile) {
@@ -294,8 +292,7 @@ TEST_F(DeleteTest, RemovesTheSelectedRecordAndSaves) {
       EXPECT_EQ(form->SelectedRow, c.SelectedAfter) << c.Name;
       EXPECT_EQ(form->StringGrid1->Row, c.SelectedAfter) << c.Name;
     }
-    delete form;
-    form = nullptr;
+    Stop();
   }
 }
 
@@ -375,8 +372,7 @@ TEST_F(DeleteTest, NothingSelectedOrNothingToDeleteIsTold) {
     EXPECT_EQ(form->Table.RecordCount, records);
     EXPECT_EQ(ReadBytes(Path()), file);
     boxes.Shown.clear();
-    delete form;
-    form = nullptr;
+    Stop();
   }
 }
 

@@ -19,7 +19,7 @@
 class WindowTest : public ::testing::Test {
 protected:
   void TearDown() override {
-    delete form;
+    Stop();
     std::filesystem::current_path(oldDirectory);
     Application->Initialize(); // forget a Terminate of the run before
   }
@@ -41,6 +41,12 @@ protected:
       ASSERT_TRUE(QTest::qWaitForWindowActive(form->Native()));
       Application->ProcessMessages();
     }
+  }
+
+  // Closes the window, so that the next case of a table can start anew.
+  void Stop() {
+    delete form;
+    form = nullptr;
   }
 
   std::string Path() const { return dir / "plast.bdf"; }

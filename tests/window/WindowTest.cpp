@@ -128,8 +128,7 @@ TEST_F(WindowTest, EnterOrSpaceRightAfterStartPressesClose) {
     Start(std::nullopt);
     QTest::keyClick(QApplication::focusWidget(), key);
     EXPECT_TRUE(QTest::qWaitFor([this] { return !form->Visible(); })) << key;
-    delete form;
-    form = nullptr;
+    Stop();
   }
 }
 
@@ -200,8 +199,7 @@ TEST_F(WindowTest, IncompleteLoadIsToldAndShowsWhatWasRead) {
     EXPECT_EQ(box.Text.back(), '.');
     EXPECT_TRUE(form->Visible()) << "the window opens all the same";
     EXPECT_EQ(ReadBytes(Path()), c.Bytes) << "the file stays as it was";
-    delete form;
-    form = nullptr;
+    Stop();
   }
 }
 

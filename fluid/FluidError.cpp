@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Plural.h"
+
 namespace {
 std::string SystemReason(int error) {
   return error != 0 ? std::string(std::strerror(error)) : std::string("неизвестная ошибка");
@@ -19,8 +21,8 @@ std::string FluidError::Message() const {
     return {};
   case FluidErrorKind::ShortLine:
     return "Файл " + Path + Unfinished() + "в строке " + std::to_string(Line) +
-           " только " + std::to_string(Length) +
-           " знаков, а нужно не меньше 148";
+           " только " + CountOf(Length, "знак", "знака", "знаков") +
+           ", а нужно не меньше 148";
   case FluidErrorKind::LongLine:
     return "Файл " + Path + Unfinished() + "строка " + std::to_string(Line) +
            " длиннее 254 знаков";

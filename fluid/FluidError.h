@@ -20,6 +20,7 @@ enum class FitProblem {
   None,
   TextTooLong,    // more bytes than the field is wide
   TextBreaksLine, // a line feed or a zero byte inside a text
+  TextNotInCodePage, // a character that Windows-1251 lacks
   RealTooWide,    // its written text is wider than the field, or no number
 };
 

@@ -129,12 +129,12 @@ template <int W, int D> [[gnu::always_inline]] inline double ParseRealField(cons
 
 // Stores a line that holds every field whole.
 void StoreFullRecord(FluidTable &table, int record, const char *line) {
-#define FLUID_STORE_TEXT(name, column, width, decimals)                        \
+#define FLUID_STORE_TEXT(name, column, width, decimals, ...)                        \
   std::memcpy(table.name[record], line + FieldOfColumn(column).Start, width);  \
   table.name[record][width] = '\0';
   FLUID_TEXT_FIELDS(FLUID_STORE_TEXT)
 #undef FLUID_STORE_TEXT
-#define FLUID_STORE_REAL(name, column, width, decimals)                        \
+#define FLUID_STORE_REAL(name, column, width, decimals, ...)                        \
   table.name[record] =                                                         \
       ParseRealField<width, decimals>(line + FieldOfColumn(column).Start);
   FLUID_REAL_FIELDS(FLUID_STORE_REAL)

@@ -2,7 +2,7 @@
 
 char *TextValue(FluidTable &table, int column, int record) {
   switch (column) {
-#define FLUID_TEXT_CASE(name, col, width, decimals)                            \
+#define FLUID_TEXT_CASE(name, col, width, decimals, ...)                            \
   case col:                                                                    \
     return table.name[record];
     FLUID_TEXT_FIELDS(FLUID_TEXT_CASE)

@@ -1,5 +1,6 @@
 #include "RecordChecks.h"
 
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -9,102 +10,68 @@ WarningBoxHook &WarningBox() {
   return hook;
 }
 
-// The range message of each real column, 4 to 15.
-constexpr const char *RangeMessages[] = {
-    "Значение температуры в пласте введено неправильно.\n\nСм. Справка",
-    "Значение давления насыщения введено неправильно.\n\nСм. Справка",
-    "Значение газового фактора введено неправильно.\n\nСм. Справка",
-    "Значение плотности нефти в СУ введено неправильно.\n\nСм. Справка",
-    "Значение плотности нефти в ПУ введено неправильно.\n\nСм. Справка",
-    "Значение вязкости нефти в СУ введено неправильно.\n\nСм. Справка",
-    "Значение вязкости нефти при 50 °С введено неправильно.\n\nСм. Справка",
-    "Значение вязкости нефти в ПУ введено неправильно.\n\nСм. Справка",
-    "Значение плотности воды в СУ введено неправильно.\n\nСм. Справка",
-    "Значение плотности газа в СУ введено неправильно.\n\nСм. Справка",
-    "Значение объёмной доли метана введено неправильно.\n\nСм. Справка",
-    "Значение объёмной доли азота введено неправильно.\n\nСм. Справка",
-};
-
-const char *RangeMessageOf(int column) { return RangeMessages[column - FirstRealColumn]; }
-
-// The nearest doubles to these decimals, as written.
-constexpr double PresenceThreshold = 1e-6;
-constexpr double ViscosityThreshold = 1e-5;
-constexpr double LeastViscosity = 0.1;
-
-bool Present(double v) { return v + 1.0 >= PresenceThreshold; }
-bool ViscosityPresent(double v) { return v + 1.0 > ViscosityThreshold; }
-bool Supplied(double v) { return v >= 0.0; }
-
-struct Failure {
-  const char *Message;
-  int Column;
-};
-
-// Returns the first failing test of record i, or a null message.
-Failure FirstFailure(const FluidTable &t, int i) {
-  const double Tpl = t.Tpl[i], Pnas = t.Pnas[i], GN = t.GN[i], PCY = t.PCY[i],
-               PPY = t.PPY[i], MunCY = t.MunCY[i], Mun50 = t.Mun50[i],
-               MunPY = t.MunPY[i], Pv = t.Pv[i], Pg = t.Pg[i], Ym = t.Ym[i],
-               Ya = t.Ya[i];
-
-  if (!Present(Tpl))
-    return {"Введите температуру пласта.\n\nСм. Справка", 4};
-  if (!(20 <= Tpl && Tpl <= 300))
-    return {RangeMessageOf(4), 4};
-  if (!Present(GN))
-    return {"Введите газовый фактор.\n\nСм. Справка", 6};
-  if (!(0 < GN && GN < 1000))
-    return {RangeMessageOf(6), 6};
-  if (!Present(Pnas))
-    return {"Введите давление насыщения.\n\nСм. Справка", 5};
-  if (!(1 <= Pnas && Pnas < 500))
-    return {RangeMessageOf(5), 5};
-  if (!Present(PCY))
-    return {"Введите плотность нефти в СУ.\n\nСм. Справка", 7};
-  if (!(700 < PCY && PCY < 1050))
-    return {RangeMessageOf(7), 7};
-  if (PPY > 0 && !(500 < PPY && PPY < 1000))
-    return {RangeMessageOf(8), 8};
-
-  if (!Supplied(MunCY) && !Supplied(Mun50) && !Supplied(MunPY))
-    return {"Введите вязкость нефти в СУ.\n\nСм. Справка", 9};
-  auto outOfRange = [](double v) {
-    return ViscosityPresent(v) && !(LeastViscosity < v && v < 1000);
-  };
-  if (outOfRange(MunCY))
-    return {RangeMessageOf(9), 9};
-  if (outOfRange(Mun50))
-    return {RangeMessageOf(10), 10};
-  if (outOfRange(MunPY))
-    return {RangeMessageOf(11), 11};
-  if (Mun50 >= MunCY && ViscosityPresent(Mun50) && ViscosityPresent(MunCY))
-    return {"Значение вязкости нефти введено неправильно.\n\nСм. Справка", 11};
-  if (MunPY >= MunCY && ViscosityPresent(MunPY) && ViscosityPresent(MunCY))
-    return {RangeMessageOf(9), 9};
-
-  if (!Present(Pv))
-    return {"Введите плотность воды в СУ.\n\nСм. Справка", 12};
-  if (!(900 <= Pv && Pv <= 1400))
-    return {RangeMessageOf(12), 12};
-  if (!Present(Pg))
-    return {"Введите плотность газа в СУ.\n\nСм. Справка", 13};
-  if (!(0.5 < Pg && Pg < 100))
-    return {RangeMessageOf(13), 13};
-  if (!Present(Ym))
-    return {"Введите объёмную долю метана.\n\nСм. Справка", 14};
-  if (!(0 < Ym && Ym < 100))
-    return {RangeMessageOf(14), 14};
-  if (Ya == MissingValue)
-    return {"Введите объёмную долю азота.\n\nСм. Справка", 15};
-  if (!(0 < Ya && Ya < 100))
-    return {RangeMessageOf(15), 15};
-  return {nullptr, 0};
+constexpr bool Within(double v, Bound low, Bound high) {
+  return (low.Included ? low.Value <= v : low.Value < v) &&
+         (high.Included ? v <= high.Value : v < high.Value);
 }
+
+// Tests step I of the table. Each step is a constant, so the compiler turns
+// the table into the plain sequence of comparisons that it describes.
+template <std::size_t I> bool Fails(const FluidTable &table, int record) {
+  constexpr const CheckStep &step = CheckSteps[I];
+  const double v = RealValue(table, step.Column, record);
+  if constexpr (step.Kind == CheckKind::Absent) {
+    return !IsGiven(step.Test, v);
+  } else if constexpr (step.Kind == CheckKind::OutOfRange) {
+    return IsGiven(step.Test, v) && !Within(v, step.Low, step.High);
+  } else if constexpr (step.Kind == CheckKind::NoneSupplied) {
+    for (int column = step.Column; column <= step.Other; ++column)
+      if (IsGiven(step.Test, RealValue(table, column, record)))
+        return false;
+    return true;
+  } else {
+    const double other = RealValue(table, step.Other, record);
+    return v >= other && IsGiven(step.Test, v) && IsGiven(step.Test, other);
+  }
+}
+
+template <std::size_t... I>
+const CheckStep *FirstFailing(const FluidTable &table, int record, std::index_sequence<I...>) {
+  const CheckStep *failed = nullptr;
+  (void)((Fails<I>(table, record) && (failed = &CheckSteps[I], true)) || ...);
+  return failed;
+}
+
+constexpr const char *TooLongTexts[TextFieldCount] = {
+    "Название предприятия длиннее 25 знаков.\n\nСм. Справка",
+    "Название месторождения длиннее 25 знаков.\n\nСм. Справка",
+    "Название пласта длиннее 15 знаков.\n\nСм. Справка",
+};
 
 } // namespace
 
-std::string_view RangeMessage(int column) { return RangeMessageOf(column); }
+std::string_view RangeMessage(int column) {
+  for (const CheckStep &step : CheckSteps)
+    if (step.Kind == CheckKind::OutOfRange && step.Column == column)
+      return step.Message;
+  return {};
+}
+
+std::string_view UnfitMessage(FitProblem problem, int column) {
+  switch (problem) {
+  case FitProblem::None:
+    return {};
+  case FitProblem::TextTooLong:
+    return TooLongTexts[column - 1];
+  case FitProblem::TextBreaksLine:
+    return "В названии есть знак, который нельзя записать в файл.\n\nСм. Справка";
+  case FitProblem::TextNotInCodePage:
+    return "В названии есть знак, которого нет в кодировке Windows-1251.\n\nСм. Справка";
+  case FitProblem::RealTooWide:
+    return RangeMessage(column);
+  }
+  return {};
+}
 
 WarningBoxHook SetWarningBoxHook(WarningBoxHook hook) {
   return std::exchange(WarningBox(), std::move(hook));
@@ -115,11 +82,15 @@ void ShowWarning(std::string_view text) {
     WarningBox()(text, WarningCaption, MB_OK | MB_ICONWARNING);
 }
 
+const CheckStep *FirstFailingStep(const FluidTable &table, int record) {
+  return FirstFailing(table, record, std::make_index_sequence<std::size(CheckSteps)>());
+}
+
 bool CheckRecord(const FluidTable &table, int &indexInColumnOut) {
-  Failure failure = FirstFailure(table, indexInColumnOut);
-  if (failure.Message == nullptr)
+  const CheckStep *failed = FirstFailingStep(table, indexInColumnOut);
+  if (failed == nullptr)
     return false;
-  ShowWarning(failure.Message);
-  indexInColumnOut = failure.Column;
+  ShowWarning(failed->Message);
+  indexInColumnOut = failed->Focus;
   return true;
 }

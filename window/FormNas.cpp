@@ -10,17 +10,6 @@ TFormNas *FormNas = nullptr;
 
 namespace {
 
-const char *const TooLongTexts[TextFieldCount + 1] = {
-    "",
-    "Название предприятия длиннее 25 знаков.\n\nСм. Справка",
-    "Название месторождения длиннее 25 знаков.\n\nСм. Справка",
-    "Название пласта длиннее 15 знаков.\n\nСм. Справка",
-};
-const char *const NotInCodePage =
-    "В названии есть знак, которого нет в кодировке Windows-1251.\n\nСм. Справка";
-const char *const BreaksLine =
-    "В названии есть знак, который нельзя записать в файл.\n\nСм. Справка";
-
 bool IsDigit(char32_t key) { return key >= U'0' && key <= U'9'; }
 
 // The point, and the user's own separator where that is another one.
@@ -111,7 +100,7 @@ void TFormNas::CreateDesign() {
 
 void TFormNas::WriteHeaderRow() {
   for (int column = 1; column <= FluidFieldCount; ++column)
-    StringGrid1->Cells[column][0] = HeaderTexts[column];
+    StringGrid1->Cells[column][0] = FieldOfColumn(column).Header;
 }
 
 void FillGrid(TFormNas &Form) {
@@ -177,21 +166,17 @@ bool TFormNas::TakeTexts(std::vector<RecordTexts> &texts, int skipRow,
         badColumn = column;
       }
   }
-  const char *warning = nullptr;
+  FitProblem problem = badColumn != 0 ? FitProblem::TextNotInCodePage : FitProblem::None;
   const FluidError unfit = FindUnfitValue(reals, texts);
   if (unfit && (unfit.Record < badRecord ||
                 (unfit.Record == badRecord && unfit.Column < badColumn))) {
     badRecord = unfit.Record;
     badColumn = unfit.Column;
-    if (FieldOfColumn(unfit.Column).IsText())
-      warning = unfit.Problem == FitProblem::TextTooLong ? TooLongTexts[unfit.Column] : BreaksLine;
-    else
-      warning = RangeMessage(unfit.Column).data();
-  } else if (badColumn != 0) {
-    warning = NotInCodePage;
+    problem = unfit.Problem;
   }
-  if (warning == nullptr)
+  if (problem == FitProblem::None)
     return true;
+  const std::string_view warning = UnfitMessage(problem, badColumn);
   ShowWarning(warning);
   if (moveCursor)
     FocusCell(badRecord, badColumn);

@@ -1,27 +1,7 @@
-// The texts the grid shows for each column: its header and its hint.
+// The hint the grid shows for each column; the headers come with the fields.
 #pragma once
 
 #include "FluidTable.h"
-
-// Row 0 of columns 0 to 15; column 0 stays empty.
-inline constexpr const char *HeaderTexts[FluidFieldCount + 1] = {
-    "",
-    "Предприятие",
-    "Месторождение",
-    "Пласт",
-    "Tpl, С",
-    "Pnas, атм",
-    "GN, куб.м/куб.м",
-    "PCY, кг/куб.м",
-    "PPY, кг/куб.м",
-    "MunCY, мПа*с",
-    "Mun50, мПа*с",
-    "MunPY, мПа*с",
-    "Pv, кг/куб.м",
-    "Pg, кг/куб.м",
-    "Ym, %",
-    "Ya, %",
-};
 
 // The hint of columns 1 to 15.
 inline constexpr const char *ColumnHints[FluidFieldCount + 1] = {

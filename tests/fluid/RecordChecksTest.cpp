@@ -110,6 +110,12 @@ TEST_P(CheckRecordTest, FirstFailingStep) {
   bool failed = CheckRecord(table, indexInColumnOut);
 
   EXPECT_EQ(std::memcmp(&before, &table, sizeof table), 0) << "the table changed";
+  const CheckStep *step = FirstFailingStep(table, 1);
+  EXPECT_EQ(step == nullptr, c.Message == nullptr);
+  if (step != nullptr && c.Message != nullptr) {
+    EXPECT_STREQ(step->Message, c.Message) << "the silent test agrees with the box";
+    EXPECT_EQ(step->Focus, c.Column);
+  }
   if (c.Message == nullptr) {
     EXPECT_FALSE(failed);
     EXPECT_EQ(indexInColumnOut, 1);
@@ -131,6 +137,16 @@ INSTANTIATE_TEST_SUITE_P(Steps, CheckRecordTest, ::testing::ValuesIn(kCases),
                              name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                            return name;
                          });
+
+TEST(CheckRecord, UnfitValuesHaveTheirOwnWarnings) {
+  EXPECT_EQ(UnfitMessage(FitProblem::TextTooLong, 1),
+            "Название предприятия длиннее 25 знаков.\n\nСм. Справка");
+  EXPECT_EQ(UnfitMessage(FitProblem::TextTooLong, 3),
+            "Название пласта длиннее 15 знаков.\n\nСм. Справка");
+  EXPECT_EQ(UnfitMessage(FitProblem::RealTooWide, 6), RangeMessage(6));
+  EXPECT_EQ(RangeMessage(6), "Значение газового фактора введено неправильно.\n\nСм. Справка");
+  EXPECT_EQ(UnfitMessage(FitProblem::None, 2), "");
+}
 
 TEST(CheckRecord, TextsAreNotLookedAt) {
   FluidTable table = EmptyTable();

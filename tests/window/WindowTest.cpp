@@ -137,7 +137,7 @@ TEST_F(WindowTest, StartsWithoutAFileOnTheHeaderRowAlone) {
   EXPECT_EQ(form->StringGrid1->RowCount, 1);
   EXPECT_EQ(form->Table.RecordCount, 0);
   for (int column = 0; column <= FluidFieldCount; ++column)
-    EXPECT_EQ(Cell(column, 0), HeaderTexts[column]);
+    EXPECT_EQ(Cell(column, 0), column == 0 ? "" : FieldOfColumn(column).Header);
   EXPECT_EQ(Cell(4, 0), "Tpl, \xD0\xA1") << "Cyrillic Es";
   EXPECT_TRUE(boxes.Shown.empty());
   EXPECT_FALSE(Exists(Path())) << "nothing is written at start";

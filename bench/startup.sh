@@ -15,6 +15,9 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A private runtime directory, so that the runs print nothing of their own.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 # A realistic table of 100 records, written by the program's own writer.
 "$build/bench/fluid_bench" --write-sample="$work/plast.bdf" >/dev/null
 

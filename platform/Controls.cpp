@@ -9,15 +9,18 @@
 #include <QFont>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolTip>
 
 TApplication *Application = nullptr;
+int ExitCode = 0;
 
 namespace {
 
@@ -112,6 +115,18 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 
 void TControl::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
 
+void TControl::FocusNeighbour(bool forward) {
+  if (form_ == nullptr)
+    return;
+  const std::vector<TControl *> chain = form_->TabChain();
+  const auto at = std::find(chain.begin(), chain.end(), this);
+  if (at == chain.end() || chain.size() < 2)
+    return;
+  const auto index = static_cast<std::size_t>(at - chain.begin());
+  const std::size_t next = forward ? (index + 1) % chain.size() : (index + chain.size() - 1) % chain.size();
+  chain[next]->Native()->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
 bool TControl::Focused() const {
   QWidget *focus = QApplication::focusWidget();
   return focus != nullptr && (focus == widget_ || widget_->isAncestorOf(focus));
@@ -142,7 +157,33 @@ class TForm::Window : public QWidget {
 public:
   explicit Window(TForm *form) : form_(form) {}
 
+  // Centres the window, frame included, on the available desktop, and makes
+  // it smaller where it does not fit there.
+  void PlaceOnDesktop() {
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+      return;
+    const QRect desktop = screen->availableGeometry();
+    const QRect frame = frameGeometry(), client = geometry();
+    const QSize margins(frame.width() - client.width(), frame.height() - client.height());
+    const QSize fits = size().boundedTo(desktop.size() - margins);
+    if (fits != size())
+      resize(fits);
+    const QSize outer = fits + margins;
+    // move() places the frame's corner.
+    move(desktop.left() + std::max(0, (desktop.width() - outer.width()) / 2),
+         desktop.top() + std::max(0, (desktop.height() - outer.height()) / 2));
+    placeWhenFramed_ = margins.isNull();
+  }
+
 protected:
+  bool event(QEvent *event) override {
+    if (placeWhenFramed_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        frameGeometry() != geometry())
+      PlaceOnDesktop();
+    return QWidget::event(event);
+  }
+
   void resizeEvent(QResizeEvent *event) override {
     QWidget::resizeEvent(event);
     form_->LayOut();
@@ -155,6 +196,7 @@ protected:
 
 private:
   TForm *form_;
+  bool placeWhenFramed_ = false;
 };
 
 TForm::TForm(TComponent *AOwner)
@@ -206,23 +248,25 @@ void TForm::LayOut() {
     control->Place(window_->width(), window_->height());
 }
 
-void TForm::ChainTabOrder() {
+std::vector<TControl *> TForm::TabChain() const {
   std::vector<TControl *> chain;
   for (TControl *control : controls_)
     if (control->tabOrder_ >= 0)
       chain.push_back(control);
   std::stable_sort(chain.begin(), chain.end(),
                    [](TControl *a, TControl *b) { return a->tabOrder_ < b->tabOrder_; });
+  return chain;
+}
+
+void TForm::ChainTabOrder() {
+  const std::vector<TControl *> chain = TabChain();
   for (std::size_t i = 1; i < chain.size(); ++i)
     QWidget::setTabOrder(chain[i - 1]->Native(), chain[i]->Native());
 }
 
 TControl *TForm::FirstInTabOrder() const {
-  TControl *first = nullptr;
-  for (TControl *control : controls_)
-    if (control->tabOrder_ >= 0 && (first == nullptr || control->tabOrder_ < first->tabOrder_))
-      first = control;
-  return first;
+  const std::vector<TControl *> chain = TabChain();
+  return chain.empty() ? nullptr : chain.front();
 }
 
 void TForm::Show() {
@@ -234,14 +278,13 @@ void TForm::Show() {
   });
   if (Application->Terminated())
     return;
-  if (position_ == poDesktopCenter) {
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-      QRect desktop = screen->availableGeometry();
-      window_->move(desktop.center() - QPoint(window_->width() / 2, window_->height() / 2));
-    }
-  }
+  if (position_ == poDesktopCenter)
+    window_->PlaceOnDesktop(); // again once the window manager's frame is known
   ChainTabOrder();
   window_->show();
+  // A window of its own starting: it takes the keyboard, also where no
+  // window manager hands it over.
+  window_->activateWindow();
   if (TControl *first = FirstInTabOrder())
     first->SetFocus();
 }
@@ -252,6 +295,9 @@ void TForm::Close() { window_->close(); }
 
 namespace {
 class PushButton : public QPushButton {
+public:
+  bool ignoreDoubleClick_ = false;
+
 protected:
   void keyPressEvent(QKeyEvent *event) override {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -260,13 +306,61 @@ protected:
     }
     QPushButton::keyPressEvent(event);
   }
+
+  // The press's own time counts, not when it is handled, so that a click
+  // queued behind a slow command is still a click of its own.
+  void mousePressEvent(QMouseEvent *event) override {
+    const quint64 last = lastPress_;
+    lastPress_ = event->timestamp();
+    swallow_ = ignoreDoubleClick_ && last != 0 &&
+               event->timestamp() - last < static_cast<quint64>(QApplication::doubleClickInterval());
+    if (swallow_) {
+      event->accept();
+      return;
+    }
+    QPushButton::mousePressEvent(event);
+  }
+  void mouseDoubleClickEvent(QMouseEvent *event) override { mousePressEvent(event); }
+  void mouseReleaseEvent(QMouseEvent *event) override {
+    if (swallow_) {
+      swallow_ = false;
+      event->accept();
+      return;
+    }
+    QPushButton::mouseReleaseEvent(event);
+  }
+
+private:
+  quint64 lastPress_ = 0;
+  bool swallow_ = false;
 };
 } // namespace
 
 TButton::TButton(TComponent *AOwner)
     : TControl(AOwner, new PushButton),
       Caption([this] { return S(static_cast<QPushButton *>(Native())->text()); },
-              [this](const String &v) { static_cast<QPushButton *>(Native())->setText(Q(v)); }) {
+              [this](const String &v) { static_cast<QPushButton *>(Native())->setText(Q(v)); }),
+      ShortCut(
+          [this] {
+            auto *shortcut = static_cast<QShortcut *>(shortCut_);
+            return shortcut ? S(shortcut->key().toString()) : String();
+          },
+          [this](const String &v) {
+            delete shortCut_;
+            shortCut_ = nullptr;
+            if (v.empty())
+              return;
+            auto *shortcut = new QShortcut(QKeySequence(Q(v)), Native());
+            shortcut->setContext(Qt::WindowShortcut);
+            QObject::connect(shortcut, &QShortcut::activated, [this] {
+              Application->Guarded([this] { Click(); });
+            });
+            shortCut_ = shortcut;
+          }),
+      IgnoreDoubleClick([this] { return static_cast<PushButton *>(Native())->ignoreDoubleClick_; },
+                        [this](const bool &v) {
+                          static_cast<PushButton *>(Native())->ignoreDoubleClick_ = v;
+                        }) {
   auto *button = static_cast<QPushButton *>(Native());
   button->setAutoDefault(false);
   button->setDefault(false);
@@ -427,7 +521,14 @@ int TApplication::MessageBox(const String &Text, const String &Caption, unsigned
   if (parent == nullptr && mainForm_ != nullptr && mainForm_->Visible())
     parent = mainForm_->Native();
   QMessageBox box(icon, Q(Caption), Q(Text), QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText); // a path or a cell may hold "<b>"
+  bool closedHere = false;
+  QObject::connect(&box, &QDialog::finished, [&box, &closedHere] { closedHere = box.isActiveWindow(); });
   box.exec();
+  // The user closed the box in this program: its window takes the keyboard
+  // back at once, also where no window manager hands it back.
+  if (closedHere && parent != nullptr && parent->isVisible())
+    parent->activateWindow();
   return IDOK;
 }
 

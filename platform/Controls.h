@@ -13,6 +13,7 @@
 #include "Property.h"
 #include "SysUtils.h"
 
+class QObject;
 class QWidget;
 
 class TObject {
@@ -65,6 +66,8 @@ public:
 
 protected:
   TControl(TComponent *AOwner, QWidget *widget);
+  // Gives the focus to the next or previous control in tab order.
+  void FocusNeighbour(bool forward);
 
   bool alignBottom_ = false; // docked to the bottom edge, full width
 
@@ -116,6 +119,7 @@ private:
   void RemoveControl(TControl *control);
   void LayOut();
   void ChainTabOrder();
+  std::vector<TControl *> TabChain() const;
   TControl *FirstInTabOrder() const;
   Window *window_;
   std::vector<TControl *> controls_;
@@ -127,9 +131,17 @@ class TButton : public TControl {
 public:
   explicit TButton(TComponent *AOwner);
   Property<String> Caption;
+  // A key that presses the button anywhere in its window, e.g. "Ctrl+S".
+  Property<String> ShortCut;
+  // Takes a second click within the double-click time as a slip of the
+  // finger: it does nothing.
+  Property<bool> IgnoreDoubleClick;
   TNotifyEvent OnClick;
   // Presses the button.
   void Click();
+
+private:
+  QObject *shortCut_ = nullptr;
 };
 
 // The status bar, docked to the bottom of its form.
@@ -321,6 +333,9 @@ private:
 };
 
 extern TApplication *Application;
+
+// The program's exit status: 0 success, 1 failure, 2 a usage error.
+extern int ExitCode;
 
 // Adds the full stop that the error box puts after a message.
 String ErrorBoxText(const String &message);

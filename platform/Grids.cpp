@@ -101,74 +101,173 @@ public:
   TStringGrid *grid_;
   bool alwaysShowEditor_ = false;
   bool holdEditor_ = false;           // rows are going: open no editor now
-  QString corner_;                  // Cells[0][0]: never shown
+  QString corner_;                    // Cells[0][0]: never shown
   const QKeyEvent *passed_ = nullptr; // a key already given to OnKeyPress
+  QString openedText_;                // the cell's text as its editor opened
+  QPointer<QWidget> openedEditor_;    // the editor openedText_ belongs to
 
-  // Gives a typed character to OnKeyPress; returns true to drop the key.
-  bool FilterKey(QWidget *target, QKeyEvent *event) {
-    if (event == passed_)
-      return false;
-    char32_t key = TypedCharacter(event);
-    if (key == 0 || !grid_->OnKeyPress)
-      return false;
+  enum class Verdict { Pass, Drop, Replace };
+
+  // Gives a typed character to OnKeyPress. Replace: type `key` instead.
+  Verdict FilterKey(const QKeyEvent *event, char32_t &key) {
+    key = TypedCharacter(event);
+    if (event == passed_ || key == 0 || !grid_->OnKeyPress)
+      return Verdict::Pass;
     const char32_t typed = key;
     try {
       grid_->OnKeyPress(grid_, key);
     } catch (...) {
       Application->HandleException(std::current_exception());
-      return true;
+      return Verdict::Drop;
     }
     if (typed == 9)
-      return false; // Tab moves between cells whatever the handler says
+      return Verdict::Pass; // Tab moves between cells whatever the handler says
     if (key == 0)
+      return Verdict::Drop;
+    return key == typed ? Verdict::Pass : Verdict::Replace;
+  }
+
+  // Returns the open editor of the current cell, or null.
+  QLineEdit *Editor() const {
+    if (state() != QAbstractItemView::EditingState)
+      return nullptr;
+    return qobject_cast<QLineEdit *>(indexWidget(currentIndex()));
+  }
+
+  // Tells whether the keyboard focus of the grid's window is on the grid,
+  // whether or not that window is active now.
+  bool GridHasFocus() const {
+    QWidget *focus = window()->focusWidget();
+    return focus != nullptr && (focus == this || isAncestorOf(focus));
+  }
+
+  // Keeps the current cell's editor open and focused while the grid has the
+  // focus; with selectAll the first key typed replaces the whole text.
+  void EnsureEditor(bool selectAll) {
+    if (!alwaysShowEditor_ || holdEditor_ || !currentIndex().isValid() || !GridHasFocus())
+      return;
+    QLineEdit *editor = Editor();
+    if (editor == nullptr) {
+      if (state() == QAbstractItemView::EditingState)
+        return; // an editor of another cell is closing
+      edit(currentIndex());
+      editor = Editor();
+      if (editor == nullptr)
+        return;
+    }
+    if (!editor->hasFocus())
+      editor->setFocus(Qt::OtherFocusReason);
+    if (selectAll)
+      editor->selectAll();
+  }
+
+  void EnsureEditorLater() {
+    QTimer::singleShot(0, this, [this] { EnsureEditor(true); });
+  }
+
+  // Types text into the editor as the user would, and writes it to the cell.
+  void TypeIntoEditor(QLineEdit *editor, char32_t key) {
+    if (key < 32)
+      return;
+    editor->insert(QString::fromUcs4(&key, 1));
+    commitData(editor);
+  }
+
+  // Handles a key pressed in the editor; returns true when it is used up.
+  bool EditorKey(QLineEdit *editor, QKeyEvent *event) {
+    if (LeavesGrid(event))
       return true;
-    if (key != typed) {
-      if (auto *edit = qobject_cast<QLineEdit *>(target))
-        if (key >= 32)
-          edit->insert(QString::fromUcs4(&key, 1));
+    char32_t key = 0;
+    const Verdict verdict = FilterKey(event, key);
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+      // Esc takes back what was typed since the editor opened; it stays open.
+      editor->setText(openedText_);
+      editor->selectAll();
+      commitData(editor);
+      return true;
+    }
+    if (verdict == Verdict::Drop)
+      return true;
+    if (verdict == Verdict::Replace) {
+      TypeIntoEditor(editor, key);
       return true;
     }
     return false;
   }
 
-  void OpenEditor() {
-    if (alwaysShowEditor_ && !holdEditor_ && hasFocus() && currentIndex().isValid() &&
-        state() != QAbstractItemView::EditingState)
-      edit(currentIndex());
+  // Ctrl+Tab and Ctrl+Shift+Tab go to the next and previous control.
+  bool LeavesGrid(const QKeyEvent *event) {
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (!tab || !(event->modifiers() & Qt::ControlModifier))
+      return false;
+    const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+    grid_->FocusNeighbour(!back);
+    return true;
   }
 
 protected:
-  bool eventFilter(QObject *watched, QEvent *event) override {
-    if (event->type() == QEvent::KeyPress)
-      if (FilterKey(qobject_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event)))
-        return true;
-    return QTableWidget::eventFilter(watched, event);
-  }
-
   void keyPressEvent(QKeyEvent *event) override {
-    if (FilterKey(this, event))
+    if (LeavesGrid(event))
       return;
-    // A key that opens the editor is handed on to it: it was filtered once.
+    QLineEdit *editor = Editor();
+    if (editor != nullptr && !editor->hasFocus()) {
+      // The editor is open but the key came here: it belongs to the editor.
+      editor->setFocus(Qt::OtherFocusReason);
+      QApplication::sendEvent(editor, event);
+      return;
+    }
+    if (editor != nullptr) {
+      // What the editor leaves, such as the arrows, moves the cursor.
+      passed_ = event;
+      QTableWidget::keyPressEvent(event);
+      passed_ = nullptr;
+      return;
+    }
+    char32_t key = 0;
+    const Verdict verdict = FilterKey(event, key);
+    if (verdict == Verdict::Drop)
+      return;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (alwaysShowEditor_ && currentIndex().isValid() &&
+        (enter || (key >= 32 && key != 127 && !(event->modifiers() & Qt::ControlModifier)))) {
+      // A key on a cell without its editor opens the editor and is typed in.
+      EnsureEditor(true);
+      if (QLineEdit *opened = Editor(); opened != nullptr && !enter)
+        TypeIntoEditor(opened, key);
+      return;
+    }
     passed_ = event;
     QTableWidget::keyPressEvent(event);
     passed_ = nullptr;
   }
 
+  // Jumping to a cell whose text starts with the typed key would put the
+  // next keys into another record.
+  void keyboardSearch(const QString &) override {}
+
   void focusInEvent(QFocusEvent *event) override {
     QTableWidget::focusInEvent(event);
-    OpenEditor();
+    EnsureEditor(event->reason() != Qt::MouseFocusReason);
+  }
+
+  void changeEvent(QEvent *event) override {
+    QTableWidget::changeEvent(event);
+    // The window is active again, e.g. after a box: the focus that the grid
+    // was given meanwhile goes to its editor.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && hasFocus())
+      EnsureEditor(true);
   }
 
   void currentChanged(const QModelIndex &current, const QModelIndex &previous) override {
     QTableWidget::currentChanged(current, previous);
     if (alwaysShowEditor_)
-      QTimer::singleShot(0, this, [this] { OpenEditor(); });
+      EnsureEditorLater();
   }
 
   void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override {
     QTableWidget::closeEditor(editor, hint);
     if (alwaysShowEditor_)
-      QTimer::singleShot(0, this, [this] { OpenEditor(); });
+      EnsureEditorLater();
   }
 };
 
@@ -182,7 +281,6 @@ public:
                         const QModelIndex &) const override {
     auto *edit = new QLineEdit(parent);
     edit->setFrame(false);
-    edit->installEventFilter(view_);
     QPointer<QLineEdit> guard(edit);
     QObject::connect(edit, &QLineEdit::textEdited, edit, [this, guard] {
       if (guard)
@@ -191,6 +289,23 @@ public:
     return edit;
   }
 
+protected:
+  bool eventFilter(QObject *object, QEvent *event) override {
+    auto *editor = qobject_cast<QLineEdit *>(object);
+    if (editor != nullptr && event->type() == QEvent::KeyPress &&
+        view_->EditorKey(editor, static_cast<QKeyEvent *>(event)))
+      return true;
+    // The editor stays open while another window, such as a box, has the
+    // focus, so that the focus comes back to it.
+    if (editor != nullptr && event->type() == QEvent::FocusOut) {
+      const auto reason = static_cast<QFocusEvent *>(event)->reason();
+      if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return false;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+
+public:
   void setEditorData(QWidget *editor, const QModelIndex &index) const override {
     String value = S(index.data(Qt::EditRole).toString());
     if (view_->grid_->OnGetEditText) {
@@ -203,6 +318,10 @@ public:
     auto *edit = static_cast<QLineEdit *>(editor);
     if (edit->text() != Q(value))
       edit->setText(Q(value));
+    if (view_->openedEditor_ != editor) { // a new editor, not a cell that changed under it
+      view_->openedEditor_ = editor;
+      view_->openedText_ = edit->text();
+    }
   }
 
   // Draws a cell the way the toolkit's grid does: its background, then its
@@ -335,7 +454,7 @@ void TStringGrid::SetRowCount(int count) {
     view_->setFocus(Qt::OtherFocusReason);
   view_->setRowCount(rows);
   view_->holdEditor_ = false;
-  QTimer::singleShot(0, view_, [view = view_] { view->OpenEditor(); });
+  view_->EnsureEditorLater();
   for (int r = old; r < rows; ++r) {
     view_->setVerticalHeaderItem(r, new QTableWidgetItem(QString()));
     view_->verticalHeader()->resizeSection(r, view_->verticalHeader()->defaultSectionSize());

@@ -12,9 +12,12 @@ namespace {
 
 bool IsDigit(char32_t key) { return key >= U'0' && key <= U'9'; }
 
-// The point, and the user's own separator where that is another one.
-bool IsDecimalSeparator(char32_t key) {
-  return key == U'.' || key == FormatSettings.DecimalSeparator;
+// Either decimal mark is typed as the user's own, which the conversion takes.
+bool TakeDecimalSeparator(char32_t &key) {
+  if (key != U'.' && key != U',' && key != FormatSettings.DecimalSeparator)
+    return false;
+  key = FormatSettings.DecimalSeparator;
+  return true;
 }
 
 // Copies a Windows-1251 text into a table field; the text fits its width.
@@ -59,11 +62,15 @@ void TFormNas::CreateDesign() {
   Button1->SetBounds(334, 492, 75, 20);
   Button1->Caption = "Сохранить";
   Button1->TabOrder = 2;
+  // With Tab moving between cells, no button can be reached by key.
+  Button1->ShortCut = "Ctrl+S";
 
   Button2 = new TButton(this);
   Button2->SetBounds(418, 492, 94, 20);
   Button2->Caption = "Удалить запись";
   Button2->TabOrder = 3;
+  // A double click would delete the record that moves up into the row too.
+  Button2->IgnoreDoubleClick = true;
 
   Button4 = new TButton(this);
   Button4->SetBounds(520, 492, 75, 20);
@@ -119,6 +126,7 @@ void FillGrid(TFormNas &Form) {
 void TFormNas::FormShow(TObject *) {
   if (FluidError error = WorkOutDataFilePath(DataFilePath)) {
     Application->ShowException(Exception(error.Message()));
+    ExitCode = 1;
     Application->Terminate();
     return;
   }
@@ -187,7 +195,14 @@ void TFormNas::Button1Click(TObject *) {
   for (int i = 0; i < Table.RecordCount; ++i) {
     for (int column = FirstRealColumn; column <= FluidFieldCount; ++column) {
       const String text = Trim(StringGrid1->Cells[column][i + 1]);
-      RealValue(Table, column, i) = text.empty() ? MissingValue : StrToFloat(text);
+      try {
+        RealValue(Table, column, i) = text.empty() ? MissingValue : StrToFloat(text);
+      } catch (const EConvertError &E) {
+        // Among a thousand cells the user could not find the one the box names.
+        Application->ShowException(E);
+        FocusCell(i, column);
+        return;
+      }
     }
   }
   for (int i = 0; i < Table.RecordCount; ++i) {
@@ -283,7 +298,7 @@ void TFormNas::StringGrid1KeyPress(TObject *, char32_t &Key) {
 void TFormNas::ApplicationEvents1Hint(TObject *) { StatusBar1->SimpleText = Application->Hint(); }
 
 void TFormNas::FilterUnsignedKey(char32_t &Key) {
-  if (Key == 8 || IsDecimalSeparator(Key))
+  if (Key == 8 || TakeDecimalSeparator(Key))
     return;
   if (IsDigit(Key))
     return;
@@ -291,7 +306,7 @@ void TFormNas::FilterUnsignedKey(char32_t &Key) {
 }
 
 void TFormNas::FilterSignedKey(char32_t &Key) {
-  if (Key == 8 || IsDecimalSeparator(Key) || Key == U'-')
+  if (Key == 8 || TakeDecimalSeparator(Key) || Key == U'-')
     return;
   if (IsDigit(Key))
     return;

@@ -43,9 +43,11 @@ public:
   // Shows the application's hint in the status bar.
   void ApplicationEvents1Hint(TObject *Sender);
 
-  // Drops every key but digits, backspace and the decimal separator.
+  // Drops every key but digits, backspace and a decimal mark, typed as the
+  // regional one.
   virtual void FilterUnsignedKey(char32_t &Key);
-  // Drops every key but digits, backspace, the decimal separator and '-'.
+  // Drops every key but digits, backspace, a decimal mark (typed as the
+  // regional one) and the minus.
   virtual void FilterSignedKey(char32_t &Key);
 
 private:

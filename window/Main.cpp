@@ -8,14 +8,16 @@ int WinMain(void *, void *, char *, int) {
     Application->Run();
   } catch (const Exception &E) {
     Application->ShowException(E);
+    ExitCode = 1;
   } catch (...) {
     try {
       throw Exception("");
     } catch (const Exception &E) {
       Application->ShowException(E);
     }
+    ExitCode = 1;
   }
-  return 0;
+  return ExitCode;
 }
 
 int main() { return WinMain(nullptr, nullptr, nullptr, 0); }

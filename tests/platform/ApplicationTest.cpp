@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QMessageBox>
+#include <QTimer>
 #include <QHelpEvent>
 #include <QPushButton>
 #include <QStatusBar>
@@ -93,6 +95,23 @@ TEST_F(FormTest, FailureInAHandlerGoesToTheErrorBoxAndTheProgramGoesOn) {
   EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONSTOP);
   EXPECT_EQ(boxes.Shown[1].Text, "");
   EXPECT_TRUE(form->Visible());
+}
+
+TEST_F(FormTest, BoxesShowTheirTextAsPlainText) {
+  ShowForm();
+  const String text = "Файл /tmp/<b>x</b>/plast.bdf";
+  QString shown;
+  Qt::TextFormat format = Qt::AutoText;
+  QTimer::singleShot(0, [&] {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    shown = box->text();
+    format = box->textFormat();
+    box->accept();
+  });
+  EXPECT_EQ(Application->MessageBox(text, "Caption", MB_OK | MB_ICONWARNING), IDOK);
+  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_EQ(shown.toStdString(), text);
 }
 
 TEST_F(FormTest, TitleIsTheProgramFileName) {

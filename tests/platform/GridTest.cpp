@@ -75,7 +75,8 @@ protected:
     grid->SetFocus();
     Application->ProcessMessages();
   }
-  QLineEdit *Editor() { return view->viewport()->findChild<QLineEdit *>(); }
+  // The current cell's editor; closed ones linger until deleted.
+  QLineEdit *Editor() { return qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex())); }
   QPoint CellCenter(int col, int row) {
     return view->visualRect(view->model()->index(row - 1, col - 1)).center();
   }
@@ -234,6 +235,78 @@ TEST_F(GridTest, HeaderCannotBeSelected) {
                     QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
   EXPECT_TRUE(selected.empty());
   EXPECT_EQ(grid->Row, 1);
+}
+
+TEST_F(GridTest, EscapeTakesBackWhatWasTypedAndKeepsTheEditorOpen) {
+  grid->Cells[1][1] = "abc";
+  grid->Cells[2][1] = "def";
+  FocusGrid();
+  QLineEdit *editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  TypeText(editor, "xyz");
+  ASSERT_EQ(String(grid->Cells[1][1]), "xyz");
+  keys.clear();
+  QTest::keyClick(editor, Qt::Key_Escape);
+  EXPECT_EQ(editor->text(), "abc");
+  EXPECT_EQ(String(grid->Cells[1][1]), "abc");
+  EXPECT_EQ(Editor(), editor) << "the editor stays open";
+  EXPECT_TRUE(editor->hasFocus());
+  EXPECT_EQ(keys, (std::vector<char32_t>{27})) << "the handler sees Esc too";
+  TypeText(editor, "1");
+  EXPECT_EQ(String(grid->Cells[1][1]), "1") << "the text was selected";
+  QTest::keyClick(editor, Qt::Key_Tab);
+  Application->ProcessMessages();
+  ASSERT_NE(Editor(), nullptr);
+  TypeText(Editor(), "q");
+  QTest::keyClick(Editor(), Qt::Key_Escape);
+  EXPECT_EQ(String(grid->Cells[2][1]), "def") << "each cell takes back its own text";
+  EXPECT_EQ(String(grid->Cells[1][1]), "1");
+}
+
+// A box takes the window's activation; the handler then moves the cursor and
+// focuses the grid before the window is active again.
+TEST_F(GridTest, FocusGivenWhileTheWindowIsInactiveReachesTheEditor) {
+  grid->Cells[1][3] = "500";
+  grid->Cells[1][2] = "5";
+  FocusGrid();
+  QWidget other;
+  other.resize(100, 50);
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  grid->Row = 3;
+  grid->SetFocus();
+  Application->ProcessMessages();
+  other.close();
+  form->Native()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form->Native()));
+  Application->ProcessMessages();
+  QLineEdit *editor = Editor();
+  ASSERT_NE(editor, nullptr) << "the editor of the new cell is open";
+  EXPECT_TRUE(editor->hasFocus());
+  EXPECT_EQ(editor->selectedText(), "500");
+  TypeText(QApplication::focusWidget(), "77");
+  EXPECT_EQ(String(grid->Cells[1][3]), "77") << "the first key replaces the text";
+  EXPECT_EQ(grid->Row, 3) << "no key jumps to a cell whose text starts with it";
+  EXPECT_EQ(String(grid->Cells[1][2]), "5");
+}
+
+TEST_F(GridTest, EnterAndPrintableKeysOnTheGridOpenTheEditor) {
+  grid->Cells[1][1] = "abc";
+  grid->Cells[1][3] = "xyz";
+  FocusGrid();
+  ASSERT_NE(Editor(), nullptr);
+  QTest::keyClick(Editor(), Qt::Key_Return);
+  Application->ProcessMessages();
+  ASSERT_NE(Editor(), nullptr) << "Enter keeps an editor open on the cell";
+  EXPECT_EQ(grid->Row, 1);
+  // The view itself takes a key only when its editor is gone; it must not
+  // search the cells for the key.
+  auto *viewWidget = static_cast<QWidget *>(view);
+  QTest::keyClick(viewWidget, Qt::Key_X, Qt::NoModifier);
+  Application->ProcessMessages();
+  EXPECT_EQ(grid->Row, 1) << "no jump to the row whose text starts with x";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QTableWidget>
 #include <QToolTip>
 
@@ -66,15 +67,39 @@ TEST_F(SaveTest, NonNumberInALaterRecordWinsOverAFailingCheck) {
   Start(file);
   TypeIntoCell(form->StringGrid1, 4, 1, "");
   TypeIntoCell(form->StringGrid1, 5, 3, "1..2");
-  const int row = form->StringGrid1->Row, col = form->StringGrid1->Col;
+  ClickCell(form->StringGrid1, 2, 1);
   Press(form->Button1);
   ASSERT_EQ(boxes.Shown.size(), 1u);
   EXPECT_EQ(boxes.Shown[0].Text, "'1..2' is not a valid floating point value.");
   EXPECT_EQ(boxes.Shown[0].Caption, "window_tests");
   EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONSTOP);
-  EXPECT_EQ(form->StringGrid1->Row, row) << "the cursor has not moved";
-  EXPECT_EQ(form->StringGrid1->Col, col);
+  EXPECT_EQ(form->StringGrid1->Row, 3) << "the cursor goes to the cell that is no number";
+  EXPECT_EQ(form->StringGrid1->Col, 5);
+  EXPECT_EQ(form->SelectedRow, 3);
+  EXPECT_TRUE(form->StringGrid1->Focused());
+  QLineEdit *editor = CellEditor(form->StringGrid1);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->selectedText(), "1..2") << "the first key replaces it";
   EXPECT_EQ(ReadBytes(Path()), file);
+}
+
+TEST_F(SaveTest, CtrlSSavesFromTheCellEditor) {
+  const std::string file = GoodFile(2);
+  Start(file);
+  TypeIntoCell(form->StringGrid1, 4, 2, "33");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+  Application->ProcessMessages();
+  EXPECT_TRUE(boxes.Shown.empty());
+  GoodTable expected(2);
+  expected.Table.Tpl[1] = 33;
+  EXPECT_EQ(ReadBytes(Path()), expected.Bytes());
+  EXPECT_EQ(Cell(4, 2), "33") << "the key is no character for the cell";
+
+  TypeIntoCell(form->StringGrid1, 4, 1, "");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(TakeBoxTexts(), std::vector<String>{kTplAbsent});
+  EXPECT_EQ(form->StringGrid1->Row, 1);
+  EXPECT_EQ(form->StringGrid1->Col, 4);
 }
 
 TEST_F(SaveTest, EmptyTableWritesAnEmptyFile) {
@@ -98,7 +123,10 @@ TEST_F(SaveTest, RegionalCommaIsAcceptedAndTheFileKeepsPoints) {
   expected.Table.Pg[0] = 1.5;
   EXPECT_EQ(ReadBytes(Path()), expected.Bytes());
 
-  TypeIntoCell(form->StringGrid1, 13, 1, "1.5");
+  TypeIntoCell(form->StringGrid1, 13, 1, "1.75");
+  EXPECT_EQ(Cell(13, 1), "1,75") << "a typed point becomes the regional comma";
+  // A cell that holds the other mark, as one typed before could, is no number.
+  form->StringGrid1->Cells[13][1] = "1.5";
   Press(form->Button1);
   FormatSettings.DecimalSeparator = old;
   ASSERT_EQ(boxes.Shown.size(), 1u);
@@ -296,6 +324,44 @@ TEST_F(DeleteTest, RemovesTheSelectedRecordAndSaves) {
   }
 }
 
+// Clicks a button with the events a mouse sends, stamped with their own time.
+void ClickAt(TButton *button, quint64 time, bool second = false) {
+  QWidget *widget = button->Native();
+  const QPointF at = QPointF(widget->rect().center());
+  const QPointF global = widget->mapToGlobal(at);
+  QMouseEvent press(second ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, at, global,
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  press.setTimestamp(time);
+  QApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  release.setTimestamp(time + 20);
+  QApplication::sendEvent(widget, &release);
+  Application->ProcessMessages();
+}
+
+TEST_F(DeleteTest, DoubleClickDeletesOneRecordAndLaterClicksCount) {
+  Start(GoodFile(4));
+  ClickCell(form->StringGrid1, 2, 2);
+  const auto interval = static_cast<quint64>(QApplication::doubleClickInterval());
+  const quint64 t = 100000;
+  ClickAt(form->Button2, t);
+  ClickAt(form->Button2, t + interval / 2, true);
+  EXPECT_TRUE(boxes.Shown.empty());
+  EXPECT_EQ(form->Table.RecordCount, 3) << "the second click of a double click does nothing";
+  EXPECT_EQ(ReadBytes(Path()), GoodTable(4).Without(1).Bytes());
+  // However long the first delete took, a click stamped later is its own.
+  ClickAt(form->Button2, t + interval / 2 + interval + 1);
+  EXPECT_EQ(form->Table.RecordCount, 2) << "a deliberate click later deletes again";
+  EXPECT_EQ(ReadBytes(Path()), GoodTable(4).Without(1).Without(1).Bytes());
+
+  int saves = 0;
+  form->Button1->OnClick = [&saves](TObject *) { ++saves; };
+  ClickAt(form->Button1, t + 10 * interval);
+  ClickAt(form->Button1, t + 10 * interval + interval / 2, true);
+  EXPECT_EQ(saves, 2) << "Сохранить takes both clicks";
+}
+
 TEST_F(DeleteTest, NonNumberInAnotherRowStopsItAndChangesNothing) {
   const std::string file = GoodFile(3);
   Start(file);
@@ -469,7 +535,7 @@ TEST_F(KeyFilterTest, NumericColumnsTakeOnlyTheKeysOfANumber) {
     QString Typed;
     QString Kept;
   } cases[] = {
-      {5, "12.5", "12.5"},       {5, "-,a ЖE+e", ""},     {4, "1.2.3", "1.2.3"},
+      {5, "12.5", "12.5"},       {5, "-,a ЖE+e", "."},    {4, "1.2.3", "1.2.3"},
       {9, "-5.5", "-5.5"},       {8, "--1", "--1"},       {11, "2-", "2-"},
       {10, "-x", "-"},           {12, "-7", "7"},         {15, "1e5", "15"},
       {1, "Ж -,a", "Ж -,a"},     {2, "+e 1", "+e 1"},     {3, "Ю.", "Ю."},
@@ -506,15 +572,20 @@ TEST_F(KeyFilterTest, ControlCharactersAreDroppedInNumericColumns) {
   EXPECT_EQ(editor->text(), "999") << "paste works in a text column";
 }
 
-TEST_F(KeyFilterTest, RegionalSeparatorPassesOnlyWhereItIsTheUsers) {
+TEST_F(KeyFilterTest, EitherDecimalMarkIsTypedAsTheRegionalOne) {
   const char32_t old = FormatSettings.DecimalSeparator;
   Start(GoodFile(1));
   for (char32_t separator : {U'.', U','}) {
     FormatSettings.DecimalSeparator = separator;
-    QLineEdit *editor = ClickCell(form->StringGrid1, 7, 1);
-    editor->clear();
-    TypeText(editor, "1,5.");
-    EXPECT_EQ(editor->text(), separator == U',' ? "1,5." : "15.");
+    for (int column : {7, 9}) {
+      QLineEdit *editor = ClickCell(form->StringGrid1, column, 1);
+      ASSERT_NE(editor, nullptr);
+      editor->clear();
+      TypeText(editor, "1,5.");
+      const QString expected = separator == U',' ? "1,5," : "1.5.";
+      EXPECT_EQ(editor->text(), expected) << column;
+      EXPECT_EQ(QString::fromStdString(Cell(column, 1)), expected) << "the cell has it too";
+    }
   }
   FormatSettings.DecimalSeparator = old;
 }

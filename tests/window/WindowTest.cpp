@@ -76,21 +76,26 @@ TEST_F(WindowTest, OpensCentredOnTheDesktop) {
 }
 
 TEST_F(WindowTest, TabOrder) {
-  Start(std::nullopt);
+  Start(GoodFile(2));
   struct Step {
     TControl *From;
     bool Back;
     TControl *To;
+    bool Control = false; // Ctrl+Tab leaves the grid, whose Tab moves the cell
   } steps[] = {
       {form->Button3, false, form->StringGrid1}, {form->Button1, false, form->Button2},
       {form->Button2, false, form->Button4},     {form->Button4, false, form->Button3},
-      {form->Button1, true, form->StringGrid1},
+      {form->Button1, true, form->StringGrid1},  {form->StringGrid1, false, form->Button1, true},
+      {form->StringGrid1, true, form->Button3, true},
   };
   for (const Step &step : steps) {
     step.From->SetFocus();
     Application->ProcessMessages();
+    Qt::KeyboardModifiers modifiers = step.Back ? Qt::ShiftModifier : Qt::NoModifier;
+    if (step.Control)
+      modifiers |= Qt::ControlModifier;
     QTest::keyClick(QApplication::focusWidget(), step.Back ? Qt::Key_Backtab : Qt::Key_Tab,
-                    step.Back ? Qt::ShiftModifier : Qt::NoModifier);
+                    modifiers);
     Application->ProcessMessages();
     EXPECT_TRUE(step.To->Focused()) << "after " << Native(step.From)->objectName().toStdString()
                                     << " focus is on "
@@ -222,6 +227,8 @@ TEST_F(WindowTest, UnusableDataFilePathEndsTheProgram) {
   EXPECT_NE(boxes.Shown[0].Text.find("длиннее 259 знаков"), std::string::npos);
   EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONSTOP);
   EXPECT_TRUE(Application->Terminated());
+  EXPECT_EQ(ExitCode, 1) << "a script sees the failure";
+  ExitCode = 0;
   EXPECT_FALSE(form->Visible());
   EXPECT_EQ(form->Table.RecordCount, 0);
   EXPECT_FALSE(Exists(deep + "/plast.bdf"));

@@ -411,6 +411,45 @@ TApplicationEvents::~TApplicationEvents() {
 
 // --- the application ------------------------------------------------------
 
+namespace {
+// A message box that hands the keyboard back to its window as it closes.
+class Box : public QMessageBox {
+public:
+  Box(Icon icon, const QString &caption, const QString &text, QWidget *parent)
+      : QMessageBox(icon, caption, text, QMessageBox::Ok, parent) {
+    connect(this, &QMessageBox::buttonClicked, this, [this] { HandBack(); });
+  }
+
+protected:
+  bool event(QEvent *event) override {
+    if (event->type() == QEvent::Close) {
+      closedByUser_ = true; // by the window manager's close
+      HandBack();
+    }
+    return QMessageBox::event(event);
+  }
+  // A key or a click reaching the box means the user closes it here: this
+  // program has the user's attention.
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+      closedByUser_ = true;
+    return QMessageBox::eventFilter(watched, event);
+  }
+
+private:
+  // Runs while the box still has the keyboard: once it is gone, the X server
+  // refuses a focus request as old as the key that closed it.
+  void HandBack() {
+    if (closedByUser_ && !handedBack_ && parentWidget() != nullptr && parentWidget()->isVisible()) {
+      handedBack_ = true;
+      parentWidget()->activateWindow();
+    }
+  }
+  bool closedByUser_ = false;
+  bool handedBack_ = false;
+};
+} // namespace
+
 // Watches the pointer for the application hint and shows the controls'
 // popup hints.
 class TApplication::HintTracker : public QObject {
@@ -520,15 +559,11 @@ int TApplication::MessageBox(const String &Text, const String &Caption, unsigned
   QWidget *parent = QApplication::activeWindow();
   if (parent == nullptr && mainForm_ != nullptr && mainForm_->Visible())
     parent = mainForm_->Native();
-  QMessageBox box(icon, Q(Caption), Q(Text), QMessageBox::Ok, parent);
+  Box box(icon, Q(Caption), Q(Text), parent);
   box.setTextFormat(Qt::PlainText); // a path or a cell may hold "<b>"
-  bool closedHere = false;
-  QObject::connect(&box, &QDialog::finished, [&box, &closedHere] { closedHere = box.isActiveWindow(); });
+  qApp->installEventFilter(&box);   // sees the keys and clicks of its buttons
   box.exec();
-  // The user closed the box in this program: its window takes the keyboard
-  // back at once, also where no window manager hands it back.
-  if (closedHere && parent != nullptr && parent->isVisible())
-    parent->activateWindow();
+  qApp->removeEventFilter(&box);
   return IDOK;
 }
 

@@ -1,0 +1,21 @@
+# A cell that is no number: after the error box the cursor is on that cell,
+# its editor open with the text selected, and the correction replaces it.
+case_name=conversion_error
+. "$(dirname "$0")/../lib.sh"
+begin
+
+open_sample
+at "typing 1..2 into Pnas of record 3, moving to record 8, saving"
+click_cell 5 3
+keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+type_text "1..2"
+click_cell 6 8
+click_button Сохранить
+close_box plastedit Return
+expect_main_has_keyboard
+at "typing 95 after the box"
+type_text "95"
+keys ctrl+s
+with_field "$sample" 3 5 95.00 >"$work/expected"
+expect_file "$work/expected"
+close_editor

@@ -414,6 +414,9 @@ int TApplication::MessageBox(const String &Text, const String &Caption, unsigned
   case MB_ICONSTOP:
     icon = QMessageBox::Critical;
     break;
+  case MB_ICONQUESTION:
+    icon = QMessageBox::Question;
+    break;
   case MB_ICONWARNING:
     icon = QMessageBox::Warning;
     break;
@@ -426,9 +429,38 @@ int TApplication::MessageBox(const String &Text, const String &Caption, unsigned
   QWidget *parent = QApplication::activeWindow();
   if (parent == nullptr && mainForm_ != nullptr && mainForm_->Visible())
     parent = mainForm_->Native();
-  QMessageBox box(icon, Q(Caption), Q(Text), QMessageBox::Ok, parent);
+  QMessageBox box(icon, Q(Caption), Q(Text), QMessageBox::NoButton, parent);
+  // The answers in the program's language: no Qt translation is loaded.
+  struct Answer {
+    const char *Caption;
+    QMessageBox::ButtonRole Role;
+    int Id;
+  };
+  static const Answer ok{"ОК", QMessageBox::AcceptRole, IDOK},
+      cancel{"Отмена", QMessageBox::RejectRole, IDCANCEL}, yes{"Да", QMessageBox::YesRole, IDYES},
+      no{"Нет", QMessageBox::NoRole, IDNO};
+  std::vector<Answer> answers;
+  switch (Flags & 0x0F) {
+  case MB_OKCANCEL:
+    answers = {ok, cancel};
+    break;
+  case MB_YESNO:
+    answers = {yes, no};
+    break;
+  default:
+    answers = {ok};
+    break;
+  }
+  std::vector<QPushButton *> buttons;
+  for (const Answer &answer : answers)
+    buttons.push_back(box.addButton(QString::fromUtf8(answer.Caption), answer.Role));
+  box.setDefaultButton(buttons.front());
+  box.setEscapeButton(buttons.back());
   box.exec();
-  return IDOK;
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (box.clickedButton() == buttons[i])
+      return answers[i].Id;
+  return answers.back().Id;
 }
 
 void TApplication::ShowException(const Exception &E) {

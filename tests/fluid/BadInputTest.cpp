@@ -68,6 +68,10 @@ std::function<void(const std::string &)> LinkTo(std::string target) {
   return [target](const std::string &path) { ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0); };
 }
 
+std::function<void(const std::string &)> Special(const SpecialFile &file) {
+  return [&file](const std::string &path) { ASSERT_TRUE(MakeSpecialFile(file, path)); };
+}
+
 const std::vector<Case> &Cases() {
   static const std::vector<Case> cases = {
       {"empty", Bytes(""), 0, ""},
@@ -104,9 +108,8 @@ const std::vector<Case> &Cases() {
       {"text in the separators", Bytes(std::string(Good).replace(67, 1, "|")), 1, ""},
       {"a directory", [](const std::string &path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0); },
        0, "Не удалось прочитать файл {}: на месте файла находится каталог"},
-      {"a FIFO", [](const std::string &path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }, 0,
-       NotRegular},
-      {"a link to /dev/zero", LinkTo("/dev/zero"), 0, NotRegular},
+      {"a FIFO", Special(SpecialFiles[0]), 0, NotRegular},
+      {"a link to /dev/zero", Special(SpecialFiles[2]), 0, NotRegular},
       {"a link loop", LinkTo("plast.bdf"), 0,
        "Не удалось прочитать файл {}: символические ссылки образуют петлю"},
       {"a link to nothing", LinkTo("gone.bdf"), 0, ""},
@@ -148,6 +151,8 @@ void Check(const Case &c, const std::string &path) {
   }
   EXPECT_TRUE(Shape(path) == before) << c.Name << ": the file changed";
 }
+
+void PrintTo(const Case &c, std::ostream *os) { *os << c.Name; }
 
 class BadInput : public ::testing::TestWithParam<Case> {};
 

@@ -345,21 +345,10 @@ TEST(FluidFileRead, TextsKeepALoneCarriageReturn) {
 }
 
 TEST(FluidFileRead, NonRegularFilesAreRefusedUnread) {
-  struct Case {
-    const char *Name;
-    const char *Device; // a link to it, or a FIFO when null
-  } cases[] = {
-      {"a FIFO that no one writes", nullptr},
-      {"a link to /dev/zero", "/dev/zero"},
-      {"a link to /dev/null", "/dev/null"},
-  };
-  for (const Case &c : cases) {
+  for (const SpecialFile &c : SpecialFiles) {
     TempDir dir;
     const std::string path = dir / "plast.bdf";
-    if (c.Device != nullptr)
-      ASSERT_EQ(::symlink(c.Device, path.c_str()), 0);
-    else
-      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    ASSERT_TRUE(MakeSpecialFile(c, path)) << c.Name;
     FluidTable table = EmptyTable();
     SystemCallProbe probe;
     FluidError error = LoadFluidFile(table, path.c_str());

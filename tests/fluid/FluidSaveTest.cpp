@@ -383,21 +383,10 @@ TEST(FluidSave, KeepsTheOwnerAndGroupOfTheFileItReplaces) {
 }
 
 TEST(FluidSave, NonRegularTargetsAreRefusedAndLeftAsTheyAre) {
-  struct Case {
-    const char *Name;
-    const char *Device; // a link to it, or a FIFO when null
-  } cases[] = {
-      {"a FIFO", nullptr},
-      {"a link to /dev/null", "/dev/null"},
-      {"a link to /dev/zero", "/dev/zero"},
-  };
-  for (const Case &c : cases) {
+  for (const SpecialFile &c : SpecialFiles) {
     TempDir dir;
     const std::string path = dir / "plast.bdf";
-    if (c.Device != nullptr)
-      ASSERT_EQ(::symlink(c.Device, path.c_str()), 0);
-    else
-      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    ASSERT_TRUE(MakeSpecialFile(c, path)) << c.Name;
     struct stat target;
     ASSERT_EQ(::stat(path.c_str(), &target), 0);
     Sample sample(1);

@@ -9,12 +9,11 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <memory>
 #include <locale.h>
+#include <memory>
+#include <random>
 #include <system_error>
 #include <utility>
-
-#include <random>
 #include <vector>
 
 #include <dirent.h>

@@ -13,6 +13,11 @@ enum class FluidErrorKind {
   PathTooLong,     // the data file's full name does not fit its buffer
   ValueDoesNotFit, // a value that would break the file's layout
   WriteFailed,     // the file could not be replaced; it is unchanged
+  NotRegularFile,  // a device, FIFO or socket, after following links
+  WriteProtected,  // the user may not write the file; it is unchanged
+  BackupImpossible, // a backup is owed but cannot be made beside the file
+  BackupTooLarge,  // a backup is owed of a file larger than a table can be
+  ChangedOnDisk,   // another program changed the file since it was read or written
 };
 
 // Tells how a value does not fit its field in a file line.
@@ -41,3 +46,7 @@ struct FluidError {
   // unless the sentence needs one.
   std::string Message() const;
 };
+
+// Returns the reason of a failed system call in Russian, whatever the locale;
+// the C library's text for a cause that is not among the common ones.
+std::string SystemErrorText(int error);

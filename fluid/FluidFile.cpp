@@ -9,11 +9,16 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <memory>
 #include <locale.h>
+#include <memory>
+#include <random>
 #include <system_error>
+#include <utility>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,9 +28,8 @@ namespace {
 
 constexpr int LineBufferChars = 254;       // what one read of a line takes
 constexpr int ShortestReadableLine = 148;  // the start of the last field
-// Raw bytes that always hold more than MaxFluidRecords pieces of a line, even
-// when every character is a CR LF pair: reading further cannot change a load.
-constexpr std::size_t ReadLimit = 2 * (MaxFluidRecords * LineBufferChars + 1) + 1;
+constexpr std::size_t ReadLimit = FluidReadLimit;
+static_assert(ReadLimit == 2 * (MaxFluidRecords * LineBufferChars + 1) + 1);
 
 FileFaultHook FaultHook = nullptr;
 
@@ -56,12 +60,12 @@ FluidError SystemFailure(FluidErrorKind kind, const std::string &path, int code)
   return error;
 }
 
-// Reads up to ReadLimit bytes; returns errno, or 0.
-int ReadPrefix(int fd, std::unique_ptr<char[]> &buffer, std::size_t &size) {
-  buffer.reset(new char[ReadLimit]); // left uninitialised: read fills it
+// Reads up to limit bytes; returns errno, or 0.
+int ReadUpTo(int fd, std::size_t limit, std::unique_ptr<char[]> &buffer, std::size_t &size) {
+  buffer.reset(new char[limit]); // left uninitialised: read fills it
   size = 0;
-  while (size < ReadLimit) {
-    ssize_t got = ::read(fd, buffer.get() + size, ReadLimit - size);
+  while (size < limit) {
+    ssize_t got = ::read(fd, buffer.get() + size, limit - size);
     if (got < 0) {
       if (errno == EINTR)
         continue;
@@ -228,6 +232,17 @@ FitProblem FitOfReal(double value, const FluidField &field) {
 
 // --- saving ---------------------------------------------------------------
 
+FileStamp StampOf(const struct stat &st) {
+  FileStamp stamp;
+  stamp.Exists = true;
+  stamp.Device = static_cast<unsigned long long>(st.st_dev);
+  stamp.Inode = static_cast<unsigned long long>(st.st_ino);
+  stamp.Size = static_cast<long long>(st.st_size);
+  stamp.ModifiedSeconds = static_cast<long long>(st.st_mtim.tv_sec);
+  stamp.ModifiedNanoseconds = static_cast<long long>(st.st_mtim.tv_nsec);
+  return stamp;
+}
+
 std::string DirectoryOf(const std::string &path) {
   std::size_t slash = path.find_last_of('/');
   if (slash == std::string::npos)
@@ -235,6 +250,11 @@ std::string DirectoryOf(const std::string &path) {
   if (slash == 0)
     return "/";
   return path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string &path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool WriteAll(int fd, const char *data, std::size_t size, int &error) {
@@ -254,73 +274,195 @@ bool WriteAll(int fd, const char *data, std::size_t size, int &error) {
   return true;
 }
 
+// Flushes a file to disk; returns errno or 0.
+int SyncFile(int fd) {
+  if (int fault = InjectedFault(FileStep::Sync))
+    return fault;
+  return ::fsync(fd) != 0 ? errno : 0;
+}
+
+// Writes bytes, then flushes them to disk; returns errno or 0.
+int WriteAndSync(int fd, std::string_view bytes) {
+  int error = 0;
+  if (!WriteAll(fd, bytes.data(), bytes.size(), error))
+    return error;
+  return SyncFile(fd);
+}
+
+// Closes fd; returns errno or 0.
+int CloseFile(int fd) {
+  if (int fault = InjectedFault(FileStep::Close)) {
+    ::close(fd);
+    return fault;
+  }
+  return ::close(fd) != 0 ? errno : 0;
+}
+
 mode_t NewFileMode() {
   mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
 }
 
-// A file created under an unguessable name beside its final place; removed
-// unless Keep() is called.
-class TempFile {
+// Temporary names are "<final name>.tmp-<pid>-<six characters>", so that a
+// later save can tell the ones whose writer is gone.
+constexpr std::string_view TempMark = ".tmp-";
+
+std::string TempPrefix(const std::string &finalPath) {
+  return finalPath + std::string(TempMark) + std::to_string(::getpid()) + "-";
+}
+
+std::string RandomSuffix() {
+  static const char letters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::random_device device;
+  std::string suffix(6, ' ');
+  for (char &c : suffix)
+    c = letters[device() % (sizeof letters - 1)];
+  return suffix;
+}
+
+// Tells the writer's pid of a temporary file of finalName in the same
+// directory, or 0 when name is no such file.
+long WriterOfTemp(std::string_view name, std::string_view finalName) {
+  const std::size_t head = finalName.size() + TempMark.size();
+  if (name.size() < head + 1 + 1 + 6 || name.substr(0, finalName.size()) != finalName ||
+      name.substr(finalName.size(), TempMark.size()) != TempMark)
+    return 0;
+  std::string_view rest = name.substr(head);
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || dash == 0 || rest.size() - dash - 1 != 6)
+    return 0;
+  long pid = 0;
+  auto [end, ec] = std::from_chars(rest.data(), rest.data() + dash, pid);
+  if (ec != std::errc() || end != rest.data() + dash || pid <= 0)
+    return 0;
+  return pid;
+}
+
+// Removes the temporary files of finalPath whose writing process is gone: a
+// save killed between naming its new file and renaming it leaves one.
+void RemoveStaleTemps(const std::string &finalPath) {
+  const std::string directory = DirectoryOf(finalPath);
+  const std::string finalName = BaseNameOf(finalPath);
+  DIR *dir = ::opendir(directory.c_str());
+  if (dir == nullptr)
+    return;
+  std::vector<std::string> stale;
+  while (const dirent *entry = ::readdir(dir)) {
+    const long pid = WriterOfTemp(entry->d_name, finalName);
+    if (pid != 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 &&
+        errno == ESRCH)
+      stale.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  for (const std::string &name : stale)
+    ::unlinkat(AT_FDCWD, (directory + "/" + name).c_str(), 0);
+}
+
+bool CanLinkThroughProc() { return ::access("/proc/self/fd", X_OK) == 0; }
+
+// A new file that is to replace finalPath. Where the file system allows, it
+// has no name until it is complete and synced, so a crash leaves nothing
+// behind; otherwise it is created under a temporary name. Removed unless
+// renamed over its target.
+class NewFile {
 public:
-  explicit TempFile(const std::string &finalPath) : name_(finalPath + ".XXXXXX") {}
-  TempFile(const TempFile &) = delete;
-  TempFile &operator=(const TempFile &) = delete;
-  ~TempFile() {
+  explicit NewFile(std::string finalPath) : final_(std::move(finalPath)) {}
+  NewFile(const NewFile &) = delete;
+  NewFile &operator=(const NewFile &) = delete;
+  ~NewFile() {
     if (fd_ >= 0)
       ::close(fd_);
-    if (created_ && !kept_)
+    if (!name_.empty() && !kept_)
       ::unlink(name_.c_str());
   }
 
-  // Creates the file with the given permission bits; returns errno or 0.
-  int Create(mode_t mode) {
+  // Creates the file with the given permission bits and, where the process
+  // may, the owner and group of old; returns errno or 0.
+  int Create(mode_t mode, const struct stat *old) {
     if (int fault = InjectedFault(FileStep::CreateTemp))
       return fault;
-    fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
-    if (fd_ < 0)
+    fd_ = ::open(DirectoryOf(final_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd_ >= 0 && !CanLinkThroughProc()) {
+      ::close(fd_);
+      fd_ = -1;
+      errno = EOPNOTSUPP;
+    }
+    if (fd_ < 0) {
+      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return errno;
+      // No unnamed files here: a named one, exclusive and unguessable.
+      name_ = TempPrefix(final_) + "XXXXXX";
+      fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
+      if (fd_ < 0) {
+        const int error = errno;
+        name_.clear();
+        return error;
+      }
+    }
+    if (old != nullptr && ::fchown(fd_, old->st_uid, old->st_gid) != 0 && errno != EPERM)
       return errno;
-    created_ = true;
-    if (::fchmod(fd_, mode) != 0)
-      return errno;
-    return 0;
+    return ::fchmod(fd_, mode) != 0 ? errno : 0;
   }
 
-  // Writes the bytes, flushes them to disk and closes; returns errno or 0.
-  int Fill(std::string_view bytes) {
-    int error = 0;
-    if (!WriteAll(fd_, bytes.data(), bytes.size(), error))
-      return error;
-    return SyncAndClose();
-  }
+  // Writes the bytes and flushes them to disk; returns errno or 0.
+  int Fill(std::string_view bytes) { return Finish(WriteAndSync(fd_, bytes)); }
 
-  // Copies the file at source, flushes it and closes; returns errno or 0.
-  int CopyFrom(const std::string &source) {
+  // Makes this file the same as the file at source: a second name for it
+  // where the file system allows, else a copy, created as Create does, of at
+  // most limit bytes. Returns errno or 0; EFBIG when the source is larger.
+  int KeepOf(const std::string &source, std::size_t limit, mode_t mode,
+             const struct stat *owner) {
     if (int fault = InjectedFault(FileStep::Backup))
       return fault;
-    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-      return errno;
-    char chunk[65536];
-    int error = 0;
-    for (;;) {
-      ssize_t got = ::read(in, chunk, sizeof chunk);
-      if (got < 0 && errno == EINTR)
-        continue;
-      if (got < 0) {
-        error = errno;
-        break;
+    const bool linkable = InjectedFault(FileStep::Link) == 0;
+    for (int attempt = 0; linkable && attempt < 100; ++attempt) {
+      const std::string name = TempPrefix(final_) + RandomSuffix();
+      if (::link(source.c_str(), name.c_str()) == 0) {
+        name_ = name;
+        return 0;
       }
-      if (got == 0 || !WriteAll(fd_, chunk, static_cast<std::size_t>(got), error))
+      if (errno != EEXIST)
         break;
     }
+    int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+      return errno;
+    struct stat st;
+    std::unique_ptr<char[]> buffer;
+    std::size_t size = 0;
+    int error = ::fstat(in, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+    if (error == 0)
+      error = ReadUpTo(in, limit + 1, buffer, size);
     ::close(in);
-    return error != 0 ? error : SyncAndClose();
+    if (error == 0 && size > limit)
+      error = EFBIG;
+    if (error == 0)
+      error = Create(mode, owner);
+    return Finish(error != 0 ? error : WriteAndSync(fd_, std::string_view(buffer.get(), size)));
   }
 
-  // Renames the file over target; returns errno or 0.
+  // Names an unnamed file, closes it and renames it over target; returns
+  // errno or 0.
   int RenameOver(const std::string &target) {
+    if (name_.empty()) {
+      if (int fault = InjectedFault(FileStep::Link))
+        return fault;
+      const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+      for (int attempt = 0; name_.empty(); ++attempt) {
+        const std::string name = TempPrefix(final_) + RandomSuffix();
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+          name_ = name;
+        else if (errno != EEXIST || attempt == 100)
+          return errno;
+      }
+    }
+    if (fd_ >= 0) {
+      const int fd = std::exchange(fd_, -1);
+      if (int error = CloseFile(fd))
+        return error;
+    }
     if (int fault = InjectedFault(FileStep::Rename))
       return fault;
     if (::rename(name_.c_str(), target.c_str()) != 0)
@@ -329,28 +471,52 @@ public:
     return 0;
   }
 
+  // The file as written.
+  const FileStamp &Stamp() const { return stamp_; }
+
 private:
-  int SyncAndClose() {
-    if (int fault = InjectedFault(FileStep::Sync))
-      return fault;
-    if (::fsync(fd_) != 0)
+  // Notes the stamp of the file once its content is on disk.
+  int Finish(int error) {
+    if (error != 0)
+      return error;
+    struct stat st;
+    if (::fstat(fd_, &st) != 0)
       return errno;
-    int fd = fd_;
-    fd_ = -1;
-    if (int fault = InjectedFault(FileStep::Close)) {
-      ::close(fd);
-      return fault;
-    }
-    if (::close(fd) != 0)
-      return errno;
+    stamp_ = StampOf(st);
     return 0;
   }
 
-  std::string name_;
+  std::string final_;
+  std::string name_; // empty while the file has no name
   int fd_ = -1;
-  bool created_ = false;
   bool kept_ = false;
+  FileStamp stamp_;
 };
+
+// Rewrites a regular file through its own inode, for a directory that takes
+// no new file; returns errno or 0.
+int RewriteInPlace(const std::string &target, std::string_view bytes, FileStamp &stamp) {
+  int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return errno;
+  struct stat st;
+  int error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+  // New bytes first: a crash before the end leaves the new records whole.
+  if (error == 0)
+    WriteAll(fd, bytes.data(), bytes.size(), error);
+  if (error == 0 && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+    error = errno;
+  if (error == 0)
+    error = SyncFile(fd);
+  if (error == 0 && ::fstat(fd, &st) != 0)
+    error = errno;
+  if (error != 0) {
+    ::close(fd);
+    return error;
+  }
+  stamp = StampOf(st);
+  return CloseFile(fd);
+}
 
 void SyncDirectory(const std::string &directory) {
   int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -375,7 +541,22 @@ int ResolveTarget(const std::string &path, std::string &target) {
   return 0;
 }
 
+// Tells whether the user may write the file: errno, or 0. Root is refused too
+// where the file has no write bit at all.
+int WriteAccess(const std::string &target, const struct stat &st) {
+  if ((st.st_mode & 0222) == 0)
+    return EACCES;
+  return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 } // namespace
+
+FileStamp StampOfFile(const char *path) {
+  struct stat st;
+  if (::stat(path, &st) != 0)
+    return {};
+  return StampOf(st);
+}
 
 void SetFileFaultHookForTesting(FileFaultHook hook) { FaultHook = hook; }
 
@@ -443,17 +624,37 @@ double ParseFileReal(std::string_view field) {
   return value;
 }
 
-FluidError LoadFluidFile(FluidTable &table, const char *path) {
+FluidError LoadFluidFile(FluidTable &table, const char *path, FileStamp *stamp) {
   table.RecordCount = 0;
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (stamp != nullptr)
+    *stamp = StampOfFile(path);
+  // Not blocking, so that a FIFO cannot hold the program before its window.
+  int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st;
   if (fd < 0) {
-    if (errno == ENOENT)
+    const int error = errno;
+    if (error == ENOENT)
       return {};
-    return SystemFailure(FluidErrorKind::ReadFailed, path, errno);
+    if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+      return SystemFailure(FluidErrorKind::NotRegularFile, path, error);
+    return SystemFailure(FluidErrorKind::ReadFailed, path, error);
   }
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return SystemFailure(FluidErrorKind::ReadFailed, path, error);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (S_ISDIR(st.st_mode))
+      return SystemFailure(FluidErrorKind::ReadFailed, path, EISDIR);
+    return SystemFailure(FluidErrorKind::NotRegularFile, path, 0);
+  }
+  if (stamp != nullptr)
+    *stamp = StampOf(st);
   std::unique_ptr<char[]> buffer;
   std::size_t size = 0;
-  int readError = ReadPrefix(fd, buffer, size);
+  int readError = ReadUpTo(fd, ReadLimit, buffer, size);
   ::close(fd);
   if (readError != 0)
     return SystemFailure(FluidErrorKind::ReadFailed, path, readError);
@@ -547,13 +748,15 @@ std::string FormatFluidFile(const FluidTable &table,
 
 SaveResult SaveFluidFile(const FluidTable &table,
                          std::span<const RecordTexts> texts, const char *path,
-                         bool keepBackup) {
+                         bool keepBackup, const SaveOptions &options) {
   SaveResult result;
   const std::string userPath = path;
-  if (texts.size() < static_cast<std::size_t>(table.RecordCount)) {
-    result.Error = SystemFailure(FluidErrorKind::WriteFailed, userPath, EINVAL);
+  auto fail = [&](FluidErrorKind kind, int error) {
+    result.Error = SystemFailure(kind, userPath, error);
     return result;
-  }
+  };
+  if (texts.size() < static_cast<std::size_t>(table.RecordCount))
+    return fail(FluidErrorKind::WriteFailed, EINVAL);
   if (FluidError unfit = FindUnfitValue(table, texts)) {
     unfit.Path = userPath;
     result.Error = unfit;
@@ -562,49 +765,59 @@ SaveResult SaveFluidFile(const FluidTable &table,
   const std::string content = FormatFluidFile(table, texts);
 
   std::string target;
-  if (int error = ResolveTarget(userPath, target)) {
-    result.Error = SystemFailure(FluidErrorKind::WriteFailed, userPath, error);
-    return result;
-  }
+  if (int error = ResolveTarget(userPath, target))
+    return fail(FluidErrorKind::WriteFailed, error);
   struct stat old;
   const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists && S_ISDIR(old.st_mode)) {
-    result.Error = SystemFailure(FluidErrorKind::WriteFailed, userPath, EISDIR);
-    return result;
+  if (!exists && errno != ENOENT)
+    return fail(FluidErrorKind::WriteFailed, errno);
+  if (exists) {
+    if (S_ISDIR(old.st_mode))
+      return fail(FluidErrorKind::WriteFailed, EISDIR);
+    if (!S_ISREG(old.st_mode))
+      return fail(FluidErrorKind::NotRegularFile, 0);
+    if (int error = WriteAccess(target, old))
+      return fail(error == EACCES || error == EPERM ? FluidErrorKind::WriteProtected
+                                                    : FluidErrorKind::WriteFailed,
+                  error);
+    if (options.Expected != nullptr && StampOf(old) != *options.Expected)
+      return fail(FluidErrorKind::ChangedOnDisk, 0);
   }
   const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
-
-  auto fail = [&](int error) {
-    result.Error = SystemFailure(FluidErrorKind::WriteFailed, userPath, error);
-    return result;
-  };
-
-  TempFile fresh(target);
-  if (int error = fresh.Create(mode))
-    return fail(error);
-  if (int error = fresh.Fill(content))
-    return fail(error);
-
   const std::string backupPath = userPath + ".bak";
   const bool makeBackup = keepBackup && exists;
-  TempFile backup(backupPath);
-  TempFile olderBackup(backupPath); // to put the older backup back on failure
+  RemoveStaleTemps(target);
+  RemoveStaleTemps(backupPath);
+
+  NewFile fresh(target);
+  if (int error = fresh.Create(mode, exists ? &old : nullptr)) {
+    if (!exists || (error != EACCES && error != EPERM))
+      return fail(FluidErrorKind::WriteFailed, error);
+    // The directory takes no new file, but the file itself may be written.
+    if (makeBackup)
+      return fail(FluidErrorKind::BackupImpossible, error);
+    if (int inPlace = RewriteInPlace(target, content, result.Stamp))
+      return fail(FluidErrorKind::WriteFailed, inPlace);
+    return result;
+  }
+  if (int error = fresh.Fill(content))
+    return fail(FluidErrorKind::WriteFailed, error);
+
+  NewFile backup(backupPath);
+  NewFile olderBackup(backupPath); // to put the older backup back on failure
   bool hadOlderBackup = false;
   if (makeBackup) {
-    if (int error = backup.Create(mode))
-      return fail(error);
-    if (int error = backup.CopyFrom(target))
-      return fail(error);
+    if (int error = backup.KeepOf(target, ReadLimit, mode, &old))
+      return fail(error == EFBIG ? FluidErrorKind::BackupTooLarge : FluidErrorKind::WriteFailed,
+                  error);
     struct stat older;
     hadOlderBackup = ::stat(backupPath.c_str(), &older) == 0 && S_ISREG(older.st_mode);
     if (hadOlderBackup) {
-      if (int error = olderBackup.Create(older.st_mode & 07777))
-        return fail(error);
-      if (int error = olderBackup.CopyFrom(backupPath))
-        return fail(error);
+      if (int error = olderBackup.KeepOf(backupPath, ReadLimit, older.st_mode & 07777, &older))
+        return fail(FluidErrorKind::WriteFailed, error);
     }
     if (int error = backup.RenameOver(backupPath))
-      return fail(error);
+      return fail(FluidErrorKind::WriteFailed, error);
   }
   if (int error = fresh.RenameOver(target)) {
     if (makeBackup) {
@@ -613,11 +826,12 @@ SaveResult SaveFluidFile(const FluidTable &table,
       else
         ::unlink(backupPath.c_str());
     }
-    return fail(error);
+    return fail(FluidErrorKind::WriteFailed, error);
   }
   SyncDirectory(DirectoryOf(target));
   if (makeBackup)
     SyncDirectory(DirectoryOf(backupPath));
   result.BackupMade = makeBackup;
+  result.Stamp = fresh.Stamp();
   return result;
 }

@@ -8,37 +8,40 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "FluidFile.h"
 
 namespace {
 
-std::string ScratchFile() {
-  static std::string path = [] {
-    const char *base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/plastedit-fuzz-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr)
+// One file in memory, reopened by its /proc path as the program opens
+// plast.bdf: the whole reader runs, and nothing touches the disk.
+class MemoryFile {
+public:
+  MemoryFile() : fd_(::memfd_create("plast.bdf", MFD_CLOEXEC)) {
+    if (fd_ < 0)
       std::abort();
-    return pattern + "/plast.bdf";
-  }();
-  return path;
-}
-
-void WriteFile(const std::string &path, const uint8_t *data, size_t size) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0)
-    std::abort();
-  while (size > 0) {
-    ssize_t done = ::write(fd, data, size);
-    if (done <= 0)
-      std::abort();
-    data += done;
-    size -= static_cast<size_t>(done);
+    path_ = "/proc/self/fd/" + std::to_string(fd_);
   }
-  ::close(fd);
-}
+  const char *Path() const { return path_.c_str(); }
+  void Fill(const uint8_t *data, size_t size) {
+    if (::ftruncate(fd_, 0) != 0)
+      std::abort();
+    for (off_t at = 0; size > 0;) {
+      ssize_t done = ::pwrite(fd_, data, size, at);
+      if (done <= 0)
+        std::abort();
+      data += done;
+      at += done;
+      size -= static_cast<size_t>(done);
+    }
+  }
+
+private:
+  int fd_;
+  std::string path_;
+};
 
 std::vector<RecordTexts> TextsOf(const FluidTable &table) {
   std::vector<RecordTexts> texts(static_cast<size_t>(table.RecordCount));
@@ -68,21 +71,21 @@ void CheckTable(const FluidTable &table) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  const std::string path = ScratchFile();
-  WriteFile(path, data, size);
+  static MemoryFile file;
+  file.Fill(data, size);
   static FluidTable table;
   std::memset(&table, 0, sizeof table);
-  LoadFluidFile(table, path.c_str());
+  LoadFluidFile(table, file.Path());
   CheckTable(table);
 
   std::vector<RecordTexts> texts = TextsOf(table);
   if (FindUnfitValue(table, texts))
     return 0;
   const std::string first = FormatFluidFile(table, texts);
-  WriteFile(path, reinterpret_cast<const uint8_t *>(first.data()), first.size());
+  file.Fill(reinterpret_cast<const uint8_t *>(first.data()), first.size());
   static FluidTable again;
   std::memset(&again, 0, sizeof again);
-  if (LoadFluidFile(again, path.c_str()) || again.RecordCount != table.RecordCount)
+  if (LoadFluidFile(again, file.Path()) || again.RecordCount != table.RecordCount)
     std::abort();
   std::vector<RecordTexts> textsAgain = TextsOf(again);
   if (textsAgain != texts)

@@ -416,7 +416,7 @@ namespace {
 class Box : public QMessageBox {
 public:
   Box(Icon icon, const QString &caption, const QString &text, QWidget *parent)
-      : QMessageBox(icon, caption, text, QMessageBox::Ok, parent) {
+      : QMessageBox(icon, caption, text, QMessageBox::NoButton, parent) {
     connect(this, &QMessageBox::buttonClicked, this, [this] { HandBack(); });
   }
 
@@ -547,6 +547,9 @@ int TApplication::MessageBox(const String &Text, const String &Caption, unsigned
   case MB_ICONSTOP:
     icon = QMessageBox::Critical;
     break;
+  case MB_ICONQUESTION:
+    icon = QMessageBox::Question;
+    break;
   case MB_ICONWARNING:
     icon = QMessageBox::Warning;
     break;
@@ -561,10 +564,39 @@ int TApplication::MessageBox(const String &Text, const String &Caption, unsigned
     parent = mainForm_->Native();
   Box box(icon, Q(Caption), Q(Text), parent);
   box.setTextFormat(Qt::PlainText); // a path or a cell may hold "<b>"
-  qApp->installEventFilter(&box);   // sees the keys and clicks of its buttons
+  // The answers in the program's language: no Qt translation is loaded.
+  struct Answer {
+    const char *Caption;
+    QMessageBox::ButtonRole Role;
+    int Id;
+  };
+  static const Answer ok{"ОК", QMessageBox::AcceptRole, IDOK},
+      cancel{"Отмена", QMessageBox::RejectRole, IDCANCEL}, yes{"Да", QMessageBox::YesRole, IDYES},
+      no{"Нет", QMessageBox::NoRole, IDNO};
+  std::vector<Answer> answers;
+  switch (Flags & 0x0F) {
+  case MB_OKCANCEL:
+    answers = {ok, cancel};
+    break;
+  case MB_YESNO:
+    answers = {yes, no};
+    break;
+  default:
+    answers = {ok};
+    break;
+  }
+  std::vector<QPushButton *> buttons;
+  for (const Answer &answer : answers)
+    buttons.push_back(box.addButton(QString::fromUtf8(answer.Caption), answer.Role));
+  box.setDefaultButton(buttons.front());
+  box.setEscapeButton(buttons.back());
+  qApp->installEventFilter(&box); // sees the keys and clicks of its buttons
   box.exec();
   qApp->removeEventFilter(&box);
-  return IDOK;
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (box.clickedButton() == buttons[i])
+      return answers[i].Id;
+  return answers.back().Id;
 }
 
 void TApplication::ShowException(const Exception &E) {

@@ -256,8 +256,6 @@ public:
   TNotifyEvent OnHint;
 };
 
-inline constexpr int IDOK = 1;
-
 // One message box as it is shown.
 struct TMessageBoxRequest {
   String Text;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iconv.h>
+#include <limits>
 #include <locale.h>
 #include <string_view>
 
@@ -96,9 +97,11 @@ double StrToFloat(const String &text) {
   }
   if (i != text.size())
     NotAFloat(text);
-  double value = ::strtod_l(plain.c_str(), nullptr, CLocale());
-  if (!std::isfinite(value))
-    NotAFloat(text);
+  // A magnitude beyond the largest double is the largest double, so that the
+  // text FloatToStr gives for it converts back.
+  const double value = ::strtod_l(plain.c_str(), nullptr, CLocale());
+  if (std::isinf(value))
+    return std::copysign(std::numeric_limits<double>::max(), value);
   return value;
 }
 

@@ -34,7 +34,8 @@ void ReadRegionalSettings();
 String Trim(const String &text);
 
 // Converts a number written with the regional decimal separator; throws
-// EConvertError "'%s' is not a valid floating point value" otherwise.
+// EConvertError "'%s' is not a valid floating point value" otherwise. A
+// magnitude beyond the largest double gives the largest double.
 double StrToFloat(const String &text);
 
 // Writes a value in the general format with 15 significant digits.

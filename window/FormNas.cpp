@@ -130,7 +130,7 @@ void TFormNas::FormShow(TObject *) {
     Application->Terminate();
     return;
   }
-  FluidError loadError = LoadFluidFile(Table, DataFilePath);
+  FluidError loadError = LoadFluidFile(Table, DataFilePath, &FileOnDisk);
   BackupPending = static_cast<bool>(loadError);
   StringGrid1->RowCount = Table.RecordCount + 1;
   WriteHeaderRow();
@@ -215,12 +215,22 @@ void TFormNas::Button1Click(TObject *) {
   std::vector<RecordTexts> texts;
   if (!TakeTexts(texts, 0, Table, true))
     return;
-  SaveResult saved = SaveFluidFile(Table, texts, DataFilePath, BackupPending);
+  SaveOptions options;
+  options.Expected = &FileOnDisk;
+  SaveResult saved = SaveFluidFile(Table, texts, DataFilePath, BackupPending, options);
+  if (saved.Error.Kind == FluidErrorKind::ChangedOnDisk) {
+    if (Application->MessageBox(saved.Error.Message(), Application->Title(),
+                                MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+      return;
+    options.Expected = nullptr;
+    saved = SaveFluidFile(Table, texts, DataFilePath, BackupPending, options);
+  }
   if (saved.Error) {
     Application->ShowException(Exception(saved.Error.Message()));
     return;
   }
   BackupPending = false;
+  FileOnDisk = saved.Stamp;
   if (saved.BackupMade)
     Application->MessageBox("Прежний файл сохранён как " + String(DataFilePath) + ".bak.",
                             Application->Title(), MB_OK | MB_ICONINFORMATION);

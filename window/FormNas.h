@@ -58,6 +58,8 @@ private:
   void FocusCell(int record, int column);
   // The last load stopped early: the first save keeps the old file aside.
   bool BackupPending = false;
+  // The data file as last read or written, to notice another program's change.
+  FileStamp FileOnDisk;
 };
 
 extern TFormNas *FormNas;

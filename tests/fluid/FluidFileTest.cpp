@@ -10,9 +10,14 @@
 #include <filesystem>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "FluidFile.h"
 #include "Records.h"
+#include "SystemCallProbe.h"
 #include "TestFiles.h"
+#include "Unprivileged.h"
 
 namespace {
 
@@ -248,6 +253,8 @@ TEST(FluidFileRead, LineShapes) {
       {"NUL inside the fields", good.substr(0, 100) + '\0' + good.substr(101) + "\n" + good, 0, FluidErrorKind::ShortLine, 1, 100},
       {"NUL after the fields", good + "xx" + '\0' + "yy\n" + good, 2, FluidErrorKind::None, 0, 0},
       {"lone CR is a character", LineOfLength(147) + "\r" + "\r\n" + good, 2, FluidErrorKind::None, 0, 0},
+      {"lone CR counts in the length", LineOfLength(146) + "\r" + "\r\n" + good, 2, FluidErrorKind::None, 0, 0},
+      {"CR LF is one character", LineOfLength(146) + "\r\n" + good, 0, FluidErrorKind::ShortLine, 1, 147},
       {"bad line in the middle", good + "\r\n" + good + "\r\nshort\r\n" + good, 2, FluidErrorKind::ShortLine, 3, 6},
   };
   for (const Case &c : cases) {
@@ -317,9 +324,58 @@ TEST(FluidFileRead, HugeFileIsNotReadWhole) {
   std::string bytes(4 * 1024 * 1024, 'x');
   WriteBytes(dir / "plast.bdf", bytes);
   FluidTable table = EmptyTable();
+  SystemCallProbe probe;
   FluidError error = LoadFluidFile(table, (dir / "plast.bdf").c_str());
   EXPECT_EQ(table.RecordCount, MaxFluidRecords);
   EXPECT_EQ(error.Kind, FluidErrorKind::TooManyRecords);
+  EXPECT_GT(probe.BytesRead(), 100u * 254u);
+  EXPECT_LE(probe.BytesRead(), FluidReadLimit);
+}
+
+TEST(FluidFileRead, TextsKeepALoneCarriageReturn) {
+  std::string line = WorkedExampleLine;
+  line[3] = '\r';
+  TempDir dir;
+  WriteBytes(dir / "plast.bdf", line + "\r\n" + WorkedExampleLine);
+  FluidTable table = EmptyTable();
+  ASSERT_FALSE(LoadFluidFile(table, (dir / "plast.bdf").c_str()));
+  ASSERT_EQ(table.RecordCount, 2);
+  EXPECT_EQ(TextOf(table, 1, 0), "   \r" + std::string(16, ' ') + Cp1251("Запад"));
+  EXPECT_EQ(table.Ya[0], 3.5);
+}
+
+TEST(FluidFileRead, NonRegularFilesAreRefusedUnread) {
+  for (const SpecialFile &c : SpecialFiles) {
+    TempDir dir;
+    const std::string path = dir / "plast.bdf";
+    ASSERT_TRUE(MakeSpecialFile(c, path)) << c.Name;
+    FluidTable table = EmptyTable();
+    SystemCallProbe probe;
+    FluidError error = LoadFluidFile(table, path.c_str());
+    EXPECT_EQ(error.Kind, FluidErrorKind::NotRegularFile) << c.Name;
+    EXPECT_EQ(error.Message(), "Файл " + path + " не является обычным файлом") << c.Name;
+    EXPECT_EQ(table.RecordCount, 0) << c.Name;
+    EXPECT_EQ(probe.BytesRead(), 0u) << c.Name;
+  }
+}
+
+TEST(FluidFileRead, StampTellsTheFileRead) {
+  TempDir dir;
+  const std::string path = dir / "plast.bdf";
+  FluidTable table = EmptyTable();
+  FileStamp stamp;
+  stamp.Exists = true;
+  ASSERT_FALSE(LoadFluidFile(table, path.c_str(), &stamp));
+  EXPECT_EQ(stamp, FileStamp{}) << "no file";
+  WriteBytes(path, GoodFile(2) + "\r\nshort");
+  EXPECT_EQ(LoadFluidFile(table, path.c_str(), &stamp).Kind, FluidErrorKind::ShortLine);
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_TRUE(stamp.Exists);
+  EXPECT_EQ(stamp.Inode, st.st_ino);
+  EXPECT_EQ(stamp.Size, st.st_size);
+  EXPECT_EQ(stamp.ModifiedNanoseconds, st.st_mtim.tv_nsec);
+  EXPECT_EQ(stamp, StampOfFile(path.c_str()));
 }
 
 TEST(FluidFileRead, MissingFileIsAnEmptyTableAndNoError) {
@@ -343,15 +399,15 @@ TEST(FluidFileRead, UnreadableFileIsReported) {
 }
 
 TEST(FluidFileRead, FileWithoutReadPermissionIsReported) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "root reads files whatever their permission bits";
-  TempDir dir;
-  WriteBytes(dir / "plast.bdf", WorkedExampleLine);
-  ASSERT_EQ(::chmod((dir / "plast.bdf").c_str(), 0), 0);
-  FluidTable table = EmptyTable();
-  FluidError error = LoadFluidFile(table, (dir / "plast.bdf").c_str());
-  EXPECT_EQ(error.Kind, FluidErrorKind::ReadFailed);
-  EXPECT_EQ(error.SystemError, EACCES);
+  AsUnprivilegedUser([] {
+    TempDir dir;
+    WriteBytes(dir / "plast.bdf", WorkedExampleLine);
+    ASSERT_EQ(::chmod((dir / "plast.bdf").c_str(), 0), 0);
+    FluidTable table = EmptyTable();
+    FluidError error = LoadFluidFile(table, (dir / "plast.bdf").c_str());
+    EXPECT_EQ(error.Kind, FluidErrorKind::ReadFailed);
+    EXPECT_EQ(error.SystemError, EACCES);
+  });
 }
 
 TEST(DataFilePath, IsPlastBdfInTheWorkingDirectory) {

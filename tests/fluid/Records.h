@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "FluidFile.h"
 #include "FluidTable.h"
 #include "TestFiles.h"
@@ -64,3 +67,20 @@ struct GoodTable {
 
 // The bytes of a file of n good records.
 inline std::string GoodFile(int n) { return GoodTable(n).Bytes(); }
+
+// Files that are no regular file, for the reader and the writer to refuse.
+struct SpecialFile {
+  const char *Name;
+  const char *Device; // a link to it, or a FIFO when null
+};
+inline constexpr SpecialFile SpecialFiles[] = {
+    {"a FIFO that no one writes", nullptr},
+    {"a link to /dev/null", "/dev/null"},
+    {"a link to /dev/zero", "/dev/zero"},
+};
+
+// Puts the special file at path; true when it could.
+inline bool MakeSpecialFile(const SpecialFile &file, const std::string &path) {
+  return file.Device != nullptr ? ::symlink(file.Device, path.c_str()) == 0
+                                : ::mkfifo(path.c_str(), 0644) == 0;
+}

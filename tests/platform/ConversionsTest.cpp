@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "Controls.h"
 #include "SysUtils.h"
@@ -98,7 +100,9 @@ TEST(StrToFloat, AcceptsNumbersWithTheRegionalSeparator) {
       {".5", '.', 0.5},      {"5.", '.', 5.0},       {"1e3", '.', 1000.0},
       {"1E-2", '.', 0.01},   {"-1", '.', -1.0},      {"007", '.', 7.0},
       {"1.5e+2", '.', 150},  {"1e-999", '.', 0.0},   {"1,5", ',', 1.5},
-      {"-,25", ',', -0.25},  {"12", ',', 12.0},
+      {"-,25", ',', -0.25},  {"12", ',', 12.0},      {"1e999", '.', DBL_MAX},
+      {"-1e999", '.', -DBL_MAX}, {"1.79769313486232E308", '.', DBL_MAX},
+      {"1,79769313486232E308", ',', DBL_MAX},
   };
   for (const Case &c : cases) {
     Separator sep(c.Sep);
@@ -113,8 +117,8 @@ TEST(StrToFloat, RejectsEverythingElse) {
   } cases[] = {
       {"", '.'},     {"-", '.'},     {".", '.'},      {"+.", '.'},     {"1..2", '.'},
       {"1.2.3", '.'}, {"1,5", '.'},  {"1e", '.'},     {"1e+", '.'},    {"e5", '.'},
-      {"0x1A", '.'}, {"nan", '.'},   {"inf", '.'},    {"-inf", '.'},   {"1e999", '.'},
-      {"-1e999", '.'}, {" 1", '.'},  {"1 ", '.'},     {"1 000", '.'},  {"--1", '.'},
+      {"0x1A", '.'}, {"nan", '.'},   {"inf", '.'},    {"-inf", '.'},   {"1e", ','},
+      {"infinity", '.'}, {" 1", '.'},  {"1 ", '.'},     {"1 000", '.'},  {"--1", '.'},
       {"1.5", ','},  {"1,5,0", ','}, {"١", '.'},
   };
   for (const Case &c : cases) {
@@ -124,6 +128,39 @@ TEST(StrToFloat, RejectsEverythingElse) {
       ADD_FAILURE() << "'" << c.Text << "' gave " << value;
     } catch (const EConvertError &e) {
       EXPECT_EQ(e.Message, std::string("'") + c.Text + "' is not a valid floating point value");
+    }
+  }
+}
+
+// Every value the file reader can give is shown as a text that Save converts
+// back: the value rounded to 15 significant digits, within the doubles.
+TEST(StrToFloat, TakesBackWhatFloatToStrWrites) {
+  std::vector<double> values = {DBL_MAX, -DBL_MAX, DBL_MIN, -DBL_MIN, DBL_TRUE_MIN,
+                                -DBL_TRUE_MIN, DBL_MIN / 3, 4.5e-320, -0.0, 0.0,
+                                std::nextafter(DBL_MAX, 0.0), 9.999999999999995e307,
+                                -1.0, 1e15, 999999999999999.5};
+  std::uint64_t state = 7;
+  for (int i = 0; i < 100000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    double value;
+    std::uint64_t bits = state;
+    std::memcpy(&value, &bits, sizeof value);
+    if (std::isfinite(value))
+      values.push_back(value);
+  }
+  for (char32_t separator : {U'.', U','}) {
+    Separator sep(separator);
+    for (double value : values) {
+      char rounded[64];
+      std::snprintf(rounded, sizeof rounded, "%.14e", value);
+      double expected = std::strtod(rounded, nullptr);
+      if (std::isinf(expected))
+        expected = std::copysign(DBL_MAX, expected);
+      const String text = FloatToStr(value);
+      double back = 0;
+      ASSERT_NO_THROW(back = StrToFloat(text)) << text;
+      ASSERT_EQ(back, expected) << text;
+      ASSERT_EQ(std::signbit(back), std::signbit(value) && value != 0) << text;
     }
   }
 }

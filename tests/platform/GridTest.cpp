@@ -144,6 +144,20 @@ TEST_F(GridTest, KeyboardMovesAskToo) {
   EXPECT_TRUE(grid->Focused()) << "Tab moves from cell to cell";
 }
 
+// With goTabs, Tab moves from cell to cell even when the key handler drops
+// it while the grid itself has the focus, with no editor open.
+TEST_F(GridTest, TabIsExemptFromTheKeyHandlersVeto) {
+  dropKey = 9;
+  grid->Options = TGridOptions{goTabs};
+  FocusGrid();
+  ASSERT_EQ(QApplication::focusWidget(), view) << "no editor";
+  keys.clear();
+  QTest::keyClick(view, Qt::Key_Tab);
+  EXPECT_EQ(keys, std::vector<char32_t>{9}) << "the handler is asked";
+  EXPECT_EQ(grid->Col, 2);
+  EXPECT_TRUE(grid->Focused());
+}
+
 TEST_F(GridTest, SettingRowOrColInCodeAsks) {
   grid->Row = 3;
   ASSERT_EQ(selected.size(), 1u);

@@ -12,7 +12,14 @@ public:
       Shown.push_back(box);
       if (OnShown)
         OnShown(box);
-      return IDOK;
+      switch (box.Flags & 0x0F) {
+      case MB_OKCANCEL:
+        return Confirm ? IDOK : IDCANCEL;
+      case MB_YESNO:
+        return Confirm ? IDYES : IDNO;
+      default:
+        return IDOK;
+      }
     });
   }
   ~BoxRecorder() { Application->SetMessageBoxHandler(nullptr); }
@@ -22,4 +29,7 @@ public:
   std::vector<TMessageBoxRequest> Shown;
   // Runs while the box would be open.
   std::function<void(const TMessageBoxRequest &)> OnShown;
+  // The button that closes a box asking a question: ОК or Да when true,
+  // Отмена or Нет when false.
+  bool Confirm = true;
 };

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
+
 #include <QClipboard>
 
 #include "GridTexts.h"
@@ -221,8 +223,8 @@ TEST_F(SaveTest, FailedWriteIsToldAndTheEditsStay) {
   Press(form->Button1);
   SetFileFaultHookForTesting(nullptr);
   ASSERT_EQ(boxes.Shown.size(), 1u);
-  EXPECT_EQ(boxes.Shown[0].Text, "Не удалось записать файл " + Path() + ": " +
-                                     std::strerror(ENOSPC) + ". Файл не изменён.");
+  EXPECT_EQ(boxes.Shown[0].Text,
+            "Не удалось записать файл " + Path() + ": на диске нет места. Файл не изменён.");
   EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONSTOP);
   EXPECT_EQ(ReadBytes(Path()), file);
   EXPECT_EQ(Cell(4, 1), "44");
@@ -245,11 +247,127 @@ TEST_F(SaveTest, ReadOnlyDirectoryIsToldAndTheFileStays) {
   TypeIntoCell(form->StringGrid1, 4, 1, "44");
   Press(form->Button1);
   ASSERT_EQ(boxes.Shown.size(), 1u);
-  EXPECT_NE(boxes.Shown[0].Text.find(std::strerror(EROFS)), std::string::npos)
-      << boxes.Shown[0].Text;
+  EXPECT_EQ(boxes.Shown[0].Text, "Не удалось записать файл " + fs.Path() +
+                                     "/plast.bdf: файловая система доступна только для чтения."
+                                     " Файл не изменён.");
   EXPECT_EQ(ReadBytes(fs.Path() + "/plast.bdf"), file);
   EXPECT_EQ(Cell(4, 1), "44");
   Stop(); // before the file system goes away
+}
+
+// A number too large for a double reads as the largest one; the grid's text
+// for it converts back, so the record reaches its checks and their warning.
+TEST_F(SaveTest, NumberThatOverflowsInTheFileGetsItsFieldsWarning) {
+  struct Case {
+    int Column;
+    const char *Field; // six characters
+    std::string Warning;
+  } cases[] = {
+      {4, " 1e999", std::string(RangeMessage(4))},
+      {8, " 1e999", std::string(RangeMessage(8))},
+      {8, "-1e999", std::string(RangeMessage(8))}, // no check bounds it; the fit test does
+      {13, "-1e999", "Введите плотность газа в СУ.\n\nСм. Справка"},
+  };
+  for (const Case &c : cases) {
+    std::string line = WorkedExampleLine;
+    line.replace(static_cast<std::size_t>(FieldOfColumn(c.Column).Start), 6, c.Field);
+    Start(line);
+    ASSERT_TRUE(boxes.Shown.empty()) << c.Field;
+    EXPECT_EQ(Cell(c.Column, 1), c.Field[0] == '-' ? "-1.79769313486232E308" : "1.79769313486232E308");
+    Press(form->Button1);
+    ASSERT_EQ(boxes.Shown.size(), 1u) << c.Column;
+    EXPECT_EQ(boxes.Shown[0].Text, c.Warning) << c.Column;
+    EXPECT_EQ(boxes.Shown[0].Caption, "Повторите ввод") << c.Column;
+    EXPECT_EQ(form->StringGrid1->Row, 1);
+    EXPECT_EQ(form->StringGrid1->Col, c.Column);
+    EXPECT_EQ(ReadBytes(Path()), line);
+    boxes.Shown.clear();
+    Stop();
+  }
+}
+
+TEST_F(SaveTest, WriteProtectedFileIsToldAndTheEditsStay) {
+  const std::string file = GoodFile(2);
+  Start(file);
+  ASSERT_EQ(::chmod(Path().c_str(), 0444), 0);
+  TypeIntoCell(form->StringGrid1, 4, 1, "44");
+  Press(form->Button1);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, "Файл " + Path() + " защищён от записи. Файл не изменён.");
+  EXPECT_EQ(boxes.Shown[0].Caption, "window_tests");
+  EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONSTOP);
+  EXPECT_EQ(ReadBytes(Path()), file);
+  EXPECT_EQ(Cell(4, 1), "44");
+}
+
+const char *const kChanged =
+    " изменён другой программой после того, как был прочитан или записан.\n\n"
+    "Записать таблицу поверх него? Если отменить, файл останется как есть, "
+    "а правки останутся в таблице.";
+
+TEST_F(SaveTest, FileChangedByAnotherProgramIsReplacedOnlyWhenTheUserSays) {
+  Start(GoodFile(2));
+  TypeIntoCell(form->StringGrid1, 4, 1, "44");
+  const std::string theirs = GoodFile(3);
+  WriteBytes(Path() + ".new", theirs); // another editor's save
+  ASSERT_EQ(::rename((Path() + ".new").c_str(), Path().c_str()), 0);
+
+  boxes.Confirm = false;
+  Press(form->Button1);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, "Файл " + Path() + kChanged);
+  EXPECT_EQ(boxes.Shown[0].Caption, "window_tests");
+  EXPECT_EQ(boxes.Shown[0].Flags, MB_OKCANCEL | MB_ICONQUESTION);
+  EXPECT_EQ(ReadBytes(Path()), theirs) << "cancelled: their file stays";
+  EXPECT_EQ(Cell(4, 1), "44") << "and so do the edits";
+
+  boxes.Shown.clear();
+  boxes.Confirm = true;
+  Press(form->Button1);
+  ASSERT_EQ(boxes.Shown.size(), 1u) << "still changed, still asked";
+  GoodTable ours(2);
+  ours.Table.Tpl[0] = 44;
+  EXPECT_EQ(ReadBytes(Path()), ours.Bytes());
+
+  boxes.Shown.clear();
+  TypeIntoCell(form->StringGrid1, 4, 2, "45");
+  Press(form->Button1);
+  EXPECT_TRUE(boxes.Shown.empty()) << "our own last save is no change";
+  ours.Table.Tpl[1] = 45;
+  EXPECT_EQ(ReadBytes(Path()), ours.Bytes());
+}
+
+TEST_F(SaveTest, FileCreatedByAnotherProgramSinceTheStartIsAskedAbout) {
+  Start(std::nullopt);
+  WriteBytes(Path(), GoodFile(1));
+  boxes.Confirm = false;
+  Press(form->Button1);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, "Файл " + Path() + kChanged);
+  EXPECT_EQ(ReadBytes(Path()), GoodFile(1));
+}
+
+TEST_F(SaveTest, FifoInPlaceOfTheFileIsToldAtStartAndOnSave) {
+  ASSERT_EQ(::mkfifo(Path().c_str(), 0644), 0);
+  StartHere(dir.Path());
+  const std::string told = "Файл " + Path() + " не является обычным файлом.";
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, told);
+  EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONSTOP);
+  EXPECT_TRUE(form->Visible());
+  EXPECT_EQ(form->StringGrid1->RowCount, 1) << "an empty table";
+  boxes.Shown.clear();
+  Press(form->Button4);
+  const double good[] = {85.5, 120, 65.3, 850.5, -1, 12.5, 6.2, 3.1, 1010, 1.25, 82.4, 3.5};
+  for (int column = FirstRealColumn; column <= FluidFieldCount; ++column)
+    form->StringGrid1->Cells[column][1] = FloatToStr(good[column - FirstRealColumn]);
+  Press(form->Button1);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, told);
+  struct stat st;
+  ASSERT_EQ(::lstat(Path().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf");
 }
 
 TEST_F(SaveTest, FirstSaveAfterAnIncompleteLoadKeepsTheOldFile) {
@@ -360,6 +478,27 @@ TEST_F(DeleteTest, DoubleClickDeletesOneRecordAndLaterClicksCount) {
   ClickAt(form->Button1, t + 10 * interval);
   ClickAt(form->Button1, t + 10 * interval + interval / 2, true);
   EXPECT_EQ(saves, 2) << "Сохранить takes both clicks";
+}
+
+TEST_F(DeleteTest, ItsSaveAsksAboutAFileChangedByAnotherProgram) {
+  Start(GoodFile(3));
+  const std::string theirs = GoodFile(1);
+  WriteBytes(Path() + ".new", theirs);
+  ASSERT_EQ(::rename((Path() + ".new").c_str(), Path().c_str()), 0);
+  ClickCell(form->StringGrid1, 2, 2);
+  boxes.Confirm = false;
+  Press(form->Button2);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, "Файл " + Path() + kChanged);
+  EXPECT_EQ(boxes.Shown[0].Flags, MB_OKCANCEL | MB_ICONQUESTION);
+  EXPECT_EQ(ReadBytes(Path()), theirs);
+  EXPECT_EQ(form->Table.RecordCount, 2) << "the deletion stays in the grid";
+  boxes.Shown.clear();
+  boxes.Confirm = true;
+  ClickCell(form->StringGrid1, 2, 2);
+  Press(form->Button2);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(ReadBytes(Path()), GoodTable(3).Without(1).Without(1).Bytes());
 }
 
 TEST_F(DeleteTest, NonNumberInAnotherRowStopsItAndChangesNothing) {

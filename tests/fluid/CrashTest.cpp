@@ -1,0 +1,78 @@
+// Saves killed at random moments leave either the old file or the new one,
+// whole, and nothing else once the next save has run.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <random>
+
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "FluidFile.h"
+#include "Records.h"
+#include "TestFiles.h"
+
+namespace {
+
+constexpr int Kills = 300;
+
+void Pause(std::chrono::microseconds span) {
+  timespec ts{0, static_cast<long>(span.count()) * 1000};
+  while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
+TEST(FluidCrash, KilledSavesLeaveOneWholeTableAndNoTemporaryFile) {
+  TempDir dir;
+  const std::string path = dir / "plast.bdf";
+  const GoodTable first(3), second(MaxFluidRecords);
+  const std::string tables[] = {first.Bytes(), second.Bytes()};
+  WriteBytes(path, tables[0]);
+  WriteBytes(path + ".bak", tables[0]);
+
+  std::mt19937 random(20240611); // a fixed seed: the same moments every run
+  std::uniform_int_distribution<int> moment(0, 4000);
+  int leftBehind = 0;
+  for (int round = 0; round < Kills; ++round) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      for (long n = 0;; ++n) {
+        const GoodTable &table = n % 2 ? second : first;
+        if (SaveFluidFile(table.Table, table.Texts, path.c_str(), n % 3 == 0).Error)
+          ::_exit(1);
+        if (n == 0 && ::write(ready[1], "x", 1) != 1)
+          ::_exit(1);
+      }
+    }
+    ::close(ready[1]);
+    char byte;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child could not save";
+    ::close(ready[0]);
+    Pause(std::chrono::microseconds(moment(random)));
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped saving by itself, status " << status;
+
+    for (const std::string &file : {path, path + ".bak"}) {
+      const std::string bytes = ReadBytes(file);
+      ASSERT_TRUE(bytes == tables[0] || bytes == tables[1])
+          << "after kill " << round << ", " << file << " holds " << bytes.size() << " bytes";
+    }
+    if (ListDirectory(dir.Path()) != "plast.bdf plast.bdf.bak")
+      ++leftBehind;
+  }
+  ASSERT_FALSE(SaveFluidFile(first.Table, first.Texts, path.c_str(), false).Error);
+  EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf plast.bdf.bak")
+      << leftBehind << " kills left a temporary file";
+  EXPECT_EQ(ReadBytes(path), tables[0]);
+}
+
+} // namespace

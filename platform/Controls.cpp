@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolTip>
@@ -184,6 +185,11 @@ TForm::TForm(TComponent *AOwner)
                }),
       window_(new Window(this)) {
   window_->setAttribute(Qt::WA_DeleteOnClose, false);
+  auto *help = new QShortcut(QKeySequence(Qt::Key_F1), window_);
+  QObject::connect(help, &QShortcut::activated, window_, [this] {
+    if (OnHelp)
+      Application->Guarded([this] { OnHelp(this); });
+  });
 }
 
 TForm::~TForm() {

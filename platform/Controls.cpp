@@ -226,6 +226,11 @@ TForm::TForm(TComponent *AOwner)
                }),
       window_(new Window(this)) {
   window_->setAttribute(Qt::WA_DeleteOnClose, false);
+  auto *help = new QShortcut(QKeySequence(Qt::Key_F1), window_);
+  QObject::connect(help, &QShortcut::activated, window_, [this] {
+    if (OnHelp)
+      Application->Guarded([this] { OnHelp(this); });
+  });
 }
 
 TForm::~TForm() {

@@ -101,6 +101,8 @@ public:
 
   // Runs before the window first becomes visible.
   TNotifyEvent OnShow;
+  // Runs when the user presses F1 anywhere in the window.
+  TNotifyEvent OnHelp;
 
   // Shows the window: OnShow first, then the window itself.
   void Show();
@@ -222,6 +224,8 @@ public:
   Property<int> RowCount, ColCount;
   Property<int> Row, Col; // the current cell; setting it selects the cell
   Property<int> DefaultColWidth, DefaultRowHeight;
+  // The width of column ACol in pixels; column 0 is the fixed one.
+  IndexedProperty<int> ColWidths;
   Property<TGridOptions> Options;
 
   // Runs before a cell becomes current; CanSelect false keeps the old one.
@@ -231,12 +235,19 @@ public:
   // Runs for each character typed in the grid or its editor; a null Key
   // drops the character.
   TKeyPressEvent OnKeyPress;
+  // Runs once the user has changed column widths: by dragging a header's
+  // border, or by a double click on it, which fits the column to its widest
+  // text. Widths set in code raise no event.
+  TNotifyEvent OnColWidthsChanged;
 
 private:
   friend class TGridCells;
   class View;
   class Delegate;
   class Selection;
+  class ColumnSizer;
+  int ColWidth(int col) const;
+  void SetColWidth(int col, int width);
   String CellText(int col, int row) const;
   void SetCellText(int col, int row, const String &text);
   void SetRowCount(int count);
@@ -245,6 +256,7 @@ private:
   void ApplyOptions();
   View *view_;
   TGridOptions options_;
+  ColumnSizer *sizer_;
 };
 
 // Hooks into the application's events.

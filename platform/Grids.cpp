@@ -1,6 +1,7 @@
 // The string grid on a QTableWidget: its headers are the fixed row and
 // column, its items the other cells.
 #include "Controls.h"
+#include "GridColumns.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -381,6 +382,8 @@ TStringGrid::TStringGrid(TComponent *AOwner)
                            view_->verticalHeader()->resizeSection(r, v);
                          view_->horizontalHeader()->setFixedHeight(v);
                        }),
+      ColWidths([this](int c) { return ColWidth(c); },
+                [this](int c, const int &v) { SetColWidth(c, v); }),
       Options([this] { return options_; },
               [this](const TGridOptions &v) {
                 options_ = v;
@@ -391,6 +394,7 @@ TStringGrid::TStringGrid(TComponent *AOwner)
   view_->setSelectionModel(new Selection(view_->model(), this));
   delete old;
   view_->setItemDelegate(new Delegate(view_));
+  sizer_ = new ColumnSizer(this, view_);
   for (QHeaderView *header : {view_->horizontalHeader(), view_->verticalHeader()}) {
     header->setSectionsClickable(false);
     header->setHighlightSections(false);

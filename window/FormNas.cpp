@@ -4,7 +4,9 @@
 
 #include "FluidFile.h"
 #include "GridTexts.h"
+#include "HelpPage.h"
 #include "RecordChecks.h"
+#include "Settings.h"
 
 TFormNas *FormNas = nullptr;
 
@@ -84,8 +86,12 @@ void TFormNas::CreateDesign() {
 
   ApplicationEvents1 = new TApplicationEvents(this);
 
+  HelpWindow1 = new THelpWindow(this);
+  HelpWindow1->Caption = "Справка";
+
   // Events, all in one place.
   OnShow = [this](TObject *Sender) { FormShow(Sender); };
+  OnHelp = [this](TObject *Sender) { FormHelp(Sender); };
   Button3->OnClick = [this](TObject *Sender) { Button3Click(Sender); };
   Button1->OnClick = [this](TObject *Sender) { Button1Click(Sender); };
   Button2->OnClick = [this](TObject *Sender) { Button2Click(Sender); };
@@ -98,6 +104,9 @@ void TFormNas::CreateDesign() {
   };
   StringGrid1->OnKeyPress = [this](TObject *Sender, char32_t &Key) {
     StringGrid1KeyPress(Sender, Key);
+  };
+  StringGrid1->OnColWidthsChanged = [this](TObject *Sender) {
+    StringGrid1ColWidthsChanged(Sender);
   };
   ApplicationEvents1->OnHint = [this](TObject *Sender) { ApplicationEvents1Hint(Sender); };
   SetWarningBoxHook([](std::string_view text, std::string_view caption, unsigned flags) {
@@ -134,6 +143,7 @@ void TFormNas::FormShow(TObject *) {
   BackupPending = static_cast<bool>(loadError);
   StringGrid1->RowCount = Table.RecordCount + 1;
   WriteHeaderRow();
+  RestoreColWidths();
   FillGrid(*this);
   if (loadError)
     Application->ShowException(Exception(loadError.Message()));
@@ -240,7 +250,7 @@ void TFormNas::Button2Click(TObject *Sender) {
   const int N = Table.RecordCount;
   const int S = SelectedRow;
   if (N == 0 || S < 1 || S > N) {
-    ShowWarning("Выберите запись, которую нужно удалить.");
+    ShowWarning(SelectRecordToDelete);
     return;
   }
   // The texts of the rows that stay must fit the table before anything
@@ -286,7 +296,7 @@ void TFormNas::Button2Click(TObject *Sender) {
 
 void TFormNas::Button4Click(TObject *) {
   if (Table.RecordCount >= MaxFluidRecords) {
-    ShowWarning("В таблице может быть не больше 100 записей.");
+    ShowWarning(TableIsFull);
     return;
   }
   StringGrid1->RowCount = Table.RecordCount + 2;
@@ -296,16 +306,39 @@ void TFormNas::Button4Click(TObject *) {
 
 void TFormNas::StringGrid1GetEditText(TObject *, int ACol, int, String &) { EditColumn = ACol; }
 
-void TFormNas::StringGrid1KeyPress(TObject *, char32_t &Key) {
-  if (EditColumn <= 3)
+void TFormNas::StringGrid1KeyPress(TObject *, char32_t &Key) { FilterColumnKey(EditColumn, Key); }
+
+void TFormNas::FilterColumnKey(int column, char32_t &Key) {
+  if (column <= 3)
     return;
-  if (EditColumn >= 8 && EditColumn <= 11)
+  if (column >= 8 && column <= 11)
     FilterSignedKey(Key);
   else
     FilterUnsignedKey(Key);
 }
 
 void TFormNas::ApplicationEvents1Hint(TObject *) { StatusBar1->SimpleText = Application->Hint(); }
+
+void TFormNas::FormHelp(TObject *) {
+  if (String(HelpWindow1->Page).empty())
+    HelpWindow1->Page = HelpPage(*this);
+  const int column = StringGrid1->Col;
+  HelpWindow1->ShowAt(column >= 1 && column <= FluidFieldCount ? FieldOfColumn(column).Name : "");
+}
+
+void TFormNas::RestoreColWidths() {
+  const std::vector<int> widths = ReadColWidths(ColWidthsKey);
+  for (std::size_t i = 0; i < widths.size() && i < FluidFieldCount; ++i)
+    if (widths[i] >= 1 && widths[i] <= MaxKeptColWidth)
+      StringGrid1->ColWidths[static_cast<int>(i) + 1] = widths[i];
+}
+
+void TFormNas::StringGrid1ColWidthsChanged(TObject *) {
+  std::vector<int> widths;
+  for (int column = 1; column <= FluidFieldCount; ++column)
+    widths.push_back(StringGrid1->ColWidths[column]);
+  WriteColWidths(ColWidthsKey, widths); // without them the program works the same
+}
 
 void TFormNas::FilterUnsignedKey(char32_t &Key) {
   if (Key == 8 || TakeDecimalSeparator(Key))

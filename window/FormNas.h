@@ -7,6 +7,7 @@
 #include "Controls.h"
 #include "FluidFile.h"
 #include "FluidTable.h"
+#include "HelpWindow.h"
 
 class TFormNas : public TForm {
 public:
@@ -17,6 +18,7 @@ public:
   TButton *Button4;
   TStatusBar *StatusBar1;
   TApplicationEvents *ApplicationEvents1;
+  THelpWindow *HelpWindow1;
 
   FluidTable Table{};
   std::int32_t SelectedRow = 0;
@@ -42,6 +44,13 @@ public:
   void StringGrid1KeyPress(TObject *Sender, char32_t &Key);
   // Shows the application's hint in the status bar.
   void ApplicationEvents1Hint(TObject *Sender);
+  // Opens the help at the section of the grid's current column.
+  void FormHelp(TObject *Sender);
+  // Keeps the column widths that the user set, for the next start.
+  void StringGrid1ColWidthsChanged(TObject *Sender);
+
+  // Hands Key to the filter of a grid column; a text column takes every key.
+  void FilterColumnKey(int column, char32_t &Key);
 
   // Drops every key but digits, backspace and a decimal mark, typed as the
   // regional one.
@@ -56,6 +65,7 @@ private:
   bool TakeTexts(std::vector<RecordTexts> &texts, int skipRow, const FluidTable &reals,
                  bool moveCursor);
   void FocusCell(int record, int column);
+  void RestoreColWidths();
   // The last load stopped early: the first save keeps the old file aside.
   bool BackupPending = false;
   // The data file as last read or written, to notice another program's change.
@@ -66,3 +76,8 @@ extern TFormNas *FormNas;
 
 // Writes records 0 to RecordCount - 1 into grid rows 1 to RecordCount.
 void FillGrid(TFormNas &Form);
+
+// Where the column widths are kept among the user's settings.
+inline constexpr const char *ColWidthsKey = "FormNas/ColWidths";
+// The widest column that a kept width may give; wider ones are not restored.
+inline constexpr int MaxKeptColWidth = 4000;

@@ -1,4 +1,5 @@
-// The hint the grid shows for each column; the headers come with the fields.
+// The window's own texts: the grid's hint for each column (the headers come
+// with the fields) and the warnings of the commands.
 #pragma once
 
 #include "FluidTable.h"
@@ -22,3 +23,9 @@ inline constexpr const char *ColumnHints[FluidFieldCount + 1] = {
     "Содержание метана в попутном газе, %",
     "Содержание азота в попутном газе, %",
 };
+
+// Delete with no record selected.
+inline constexpr const char *SelectRecordToDelete = "Выберите запись, которую нужно удалить.";
+// New with the table full.
+inline constexpr const char *TableIsFull = "В таблице может быть не больше 100 записей.";
+static_assert(MaxFluidRecords == 100, "TableIsFull names the capacity");

@@ -5,9 +5,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QLineEdit>
+#include <QHeaderView>
 #include <QHelpEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QString>
+#include <QTableView>
 #include <QToolTip>
 #include <QTest>
 
@@ -63,4 +66,45 @@ inline std::string PopupHintAt(QWidget *widget, QPoint pos) {
   QHelpEvent event(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
   QApplication::sendEvent(widget, &event);
   return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+}
+
+// Sends one mouse event to widget at pos, with buttons held after it.
+inline void SendMouse(QWidget *widget, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+                      Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons,
+                    Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+}
+
+// Returns where the right border of grid column col lies in its header.
+inline QPoint HeaderBorder(TStringGrid *grid, int col) {
+  QHeaderView *header = static_cast<QTableView *>(grid->Native())->horizontalHeader();
+  return {header->sectionViewportPosition(col - 1) + header->sectionSize(col - 1) - 1,
+          header->height() / 2};
+}
+
+// Drags the right border of grid column col by dx pixels, in steps as a hand does.
+inline void DragHeaderBorder(TStringGrid *grid, int col, int dx) {
+  QWidget *viewport = static_cast<QTableView *>(grid->Native())->horizontalHeader()->viewport();
+  const QPoint from = HeaderBorder(grid, col);
+  SendMouse(viewport, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  for (int step = 1; step <= 4; ++step)
+    SendMouse(viewport, QEvent::MouseMove, from + QPoint(dx * step / 4, 0), Qt::NoButton,
+              Qt::LeftButton);
+  SendMouse(viewport, QEvent::MouseButtonRelease, from + QPoint(dx, 0), Qt::LeftButton,
+            Qt::NoButton);
+  Application->ProcessMessages();
+}
+
+// Double-clicks the right border of grid column col, as the window system
+// delivers it: press, release, press, double click, release.
+inline void DoubleClickHeaderBorder(TStringGrid *grid, int col) {
+  QWidget *viewport = static_cast<QTableView *>(grid->Native())->horizontalHeader()->viewport();
+  const QPoint at = HeaderBorder(grid, col);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                            QEvent::MouseButtonPress, QEvent::MouseButtonDblClick,
+                            QEvent::MouseButtonRelease})
+    SendMouse(viewport, type, at, Qt::LeftButton,
+              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton);
+  Application->ProcessMessages();
 }

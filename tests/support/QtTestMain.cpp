@@ -4,10 +4,12 @@
 #include <cstdlib>
 
 #include "Controls.h"
+#include "TestFiles.h"
 
 int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ScopedConfigHome config; // no suite reads or writes the user's own settings
   Application->Initialize();
   return RUN_ALL_TESTS();
 }

@@ -118,3 +118,17 @@ bool TinyFileSystem::MakeReadOnly() {
   return ::mount("tmpfs", dir_.Path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY,
                  nullptr) == 0;
 }
+
+ScopedConfigHome::ScopedConfigHome() {
+  const char *old = std::getenv("XDG_CONFIG_HOME");
+  hadOld_ = old != nullptr;
+  old_ = hadOld_ ? old : "";
+  ::setenv("XDG_CONFIG_HOME", dir_.Path().c_str(), 1);
+}
+
+ScopedConfigHome::~ScopedConfigHome() {
+  if (hadOld_)
+    ::setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
+}

@@ -65,3 +65,19 @@ private:
   bool ok_ = false;
   std::string reason_;
 };
+
+// Points XDG_CONFIG_HOME at a fresh directory for one scope, so that the
+// user's own settings are never read or written.
+class ScopedConfigHome {
+public:
+  ScopedConfigHome();
+  ~ScopedConfigHome();
+  ScopedConfigHome(const ScopedConfigHome &) = delete;
+  ScopedConfigHome &operator=(const ScopedConfigHome &) = delete;
+  const std::string &Path() const { return dir_.Path(); }
+
+private:
+  TempDir dir_;
+  std::string old_;
+  bool hadOld_;
+};

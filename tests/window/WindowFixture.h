@@ -64,6 +64,7 @@ protected:
   }
   String Cell(int col, int row) const { return form->StringGrid1->Cells[col][row]; }
 
+  ScopedConfigHome config; // the user's own settings stay untouched
   TempDir dir;
   std::filesystem::path oldDirectory = std::filesystem::current_path();
   BoxRecorder boxes;

@@ -1,0 +1,181 @@
+#include "HelpPage.h"
+
+#include <iterator>
+
+#include "FluidHelp.h"
+#include "GridTexts.h"
+#include "Plural.h"
+#include "RecordChecks.h"
+#include "Settings.h"
+
+namespace {
+
+// A key tried on a filter, and how the page names it.
+struct TriedKey {
+  char32_t Key;
+  const char *Name;
+};
+
+// The keys worth naming. Letters stand for every letter: the filters test
+// classes of characters, never single letters.
+constexpr TriedKey TriedKeys[] = {
+    {U'.', "точка «.»"},  {U',', "запятая «,»"}, {U'-', "минус «-»"}, {U'+', "плюс «+»"},
+    {U'e', "буква e"},    {U' ', "пробел"},      {8, "Backspace"},
+};
+constexpr char32_t Letters[] = {U'a', U'Z', U'ж', U'Я'};
+
+// Returns what a key typed in the column puts in the cell: 0 for nothing.
+char32_t Typed(TFormNas &Form, int column, char32_t key) {
+  Form.FilterColumnKey(column, key);
+  return key;
+}
+
+bool Admits(TFormNas &Form, int column, char32_t key) { return Typed(Form, column, key) == key; }
+
+String Separator() { return CharToUtf8(FormatSettings.DecimalSeparator); }
+
+String KeysSection(TFormNas &Form) {
+  String rows;
+  for (const FluidField &field : FluidFields)
+    rows += "<tr><td><a href=\"#" + String(field.Name) + "\">" + HtmlText(field.Header) +
+            "</a></td><td>" + HtmlText(AdmittedKeys(Form, field.Column)) + "</td></tr>\n";
+  return "<p>Курсор всегда стоит в открытой ячейке: набранное сразу попадает в неё. "
+         "Какие клавиши принимает каждый столбец:</p>\n"
+         "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
+         "<tr><th>Столбец</th><th>Клавиши</th></tr>\n" +
+         rows +
+         "</table>\n"
+         "<p>Столбцы чисел не смотрят, что уже набрано: вторая точка или минус посередине "
+         "пропускаются, а ошибку покажет Сохранить. Числа в таблице показаны с десятичным "
+         "разделителем ваших региональных настроек, «" +
+         HtmlText(Separator()) +
+         "», и Сохранить читает число только с ним; точка и запятая, набранные в столбце "
+         "чисел, набираются как «" +
+         HtmlText(Separator()) +
+         "».</p>\n"
+         "<p><b>Tab</b> переводит курсор в следующую ячейку, из конца строки — в начало "
+         "следующей, из последней ячейки таблицы — в первую; <b>Shift+Tab</b> — в "
+         "предыдущую. Из таблицы Tab не уходит: к кнопкам ведут <b>Ctrl+Tab</b> и "
+         "<b>Ctrl+Shift+Tab</b>. <b>Enter</b> оставляет курсор в той же ячейке. <b>Esc</b> "
+         "возвращает ячейке текст, который был в ней, когда курсор в неё встал. "
+         "<b>Ctrl+S</b> сохраняет таблицу, как кнопка Сохранить. "
+         "<b>F1</b> открывает эту справку на разделе столбца, где стоит курсор; <b>Esc</b> "
+         "закрывает её.</p>\n";
+}
+
+String SaveSection() {
+  const String first = std::to_string(std::begin(CheckSteps)->Number);
+  const String last = std::to_string(std::prev(std::end(CheckSteps))->Number);
+  return "<p><b>Сохранить</b> сначала читает числа всех записей. Если в ячейке не число, "
+         "сохранение останавливается с сообщением об ошибке.</p>\n"
+         "<p>Потом каждая запись, по порядку, проходит шаги проверки с " +
+         first + " по " + last +
+         ", тоже по порядку; что проверяет каждый шаг, сказано в разделе столбца. Первая же "
+         "ошибка показывает предупреждение с заголовком «" +
+         HtmlText(WarningCaption) +
+         "», ставит курсор на ячейку, которую нужно исправить, и сохранение "
+         "останавливается. Затем так же проверяется, что каждое значение помещается в своё "
+         "поле файла.</p>\n"
+         "<p>Только когда проверку прошли все записи, файл переписывается целиком. Новый файл "
+         "сначала пишется рядом и лишь потом заменяет прежний, так что при сбое прежний файл "
+         "остаётся целым. Пока проверка не пройдена, файл не меняется.</p>\n";
+}
+
+String DeleteSection() {
+  return "<p><b>Удалить запись</b> без вопроса удаляет запись, на которой стоит курсор, и "
+         "сразу сохраняет таблицу, как Сохранить. Если какая-то запись не проходит проверку, "
+         "запись из окна уже удалена, а из файла — только при следующем удачном "
+         "сохранении.</p>\n"
+         "<p>Если курсор не стоит ни на одной записи, появляется предупреждение «" +
+         HtmlText(SelectRecordToDelete) + "»</p>\n";
+}
+
+String NewSection() {
+  return "<p><b>Новый</b> добавляет в конец таблицы пустую запись и ничего не сохраняет. "
+         "Записей может быть не больше " +
+         std::to_string(MaxFluidRecords) + "; дальше Новый отвечает «" + HtmlText(TableIsFull) +
+         "»</p>\n";
+}
+
+String CloseSection() {
+  return "<p><b>Закрыть</b> закрывает программу без вопроса и ничего не сохраняет: всё, что "
+         "не сохранено кнопкой Сохранить, теряется. Так же действуют кнопка закрытия окна и "
+         "Alt+F4.</p>\n";
+}
+
+String DataFileSection() {
+  const String file = DataFileName;
+  return "<p>Программа работает с файлом " + file +
+         " в папке, из которой её запустили; сейчас это " + HtmlText(DataFilePath) +
+         ". Если файла нет, таблица пуста, и первое сохранение создаёт его.</p>\n"
+         "<p>Если файл прочитан не целиком (например, в нём слишком короткая строка), "
+         "программа говорит об этом и показывает записи, прочитанные до ошибки. Первое "
+         "сохранение после этого оставляет прежний файл рядом, под именем " +
+         file + ".bak, и сообщает об этом.</p>\n";
+}
+
+String WidthsSection(TFormNas &Form) {
+  return "<p>Ширину столбца можно изменить, перетащив правую границу его заголовка. Двойной "
+         "щелчок по границе подгоняет столбец под самый длинный текст в нём.</p>\n"
+         "<p>Ширина столбцов хранится для вашей учётной записи в файле " +
+         HtmlText(SettingsFileName()) +
+         " и восстанавливается при следующем запуске. Больше в этом файле ничего нет; без "
+         "него столбцы снова шириной " +
+         CountOf(Form.StringGrid1->DefaultColWidth, "пиксель", "пикселя", "пикселей") + ".</p>\n";
+}
+
+} // namespace
+
+String AdmittedKeys(TFormNas &Form, int column) {
+  bool allLetters = true;
+  for (char32_t letter : Letters)
+    allLetters = allLetters && Admits(Form, column, letter);
+  bool allDigits = true;
+  for (char32_t digit = U'0'; digit <= U'9'; ++digit)
+    allDigits = allDigits && Admits(Form, column, digit);
+  if (allLetters && allDigits)
+    return "любые знаки; в поле помещается " +
+           CountOf(FieldOfColumn(column).Width, "знак", "знака", "знаков");
+  String keys;
+  const auto add = [&keys](const String &name) { keys += (keys.empty() ? "" : ", ") + name; };
+  if (allDigits)
+    add("цифры 0–9");
+  if (allLetters)
+    add("буквы");
+  for (const TriedKey &tried : TriedKeys) {
+    const char32_t typed = Typed(Form, column, tried.Key);
+    if (typed == tried.Key)
+      add(tried.Name);
+    else if (typed != 0)
+      add(String(tried.Name) + " (набирается как «" + CharToUtf8(typed) + "»)");
+  }
+  const char32_t separator = FormatSettings.DecimalSeparator;
+  bool named = false;
+  for (const TriedKey &tried : TriedKeys)
+    named = named || tried.Key == separator;
+  if (!named && Admits(Form, column, separator))
+    add("«" + CharToUtf8(separator) + "»");
+  return (keys.empty() ? String("никаких") : keys) + "; другие знаки не вводятся";
+}
+
+String HelpPage(TFormNas &Form) {
+  HelpAdditions additions;
+  additions.DecimalSeparator = Separator();
+  additions.Intro =
+      "<p>Таблица теплофизических свойств пластовых флюидов: по записи на пласт. Ниже о "
+      "каждом столбце: что в нём, где оно в файле, какие клавиши он принимает и что "
+      "проверяет Сохранить; затем о файле и о работе с окном.</p>";
+  for (const FluidField &field : FluidFields)
+    additions.FieldNotes[static_cast<std::size_t>(field.Column - 1)] =
+        "<p><b>Клавиши:</b> " + HtmlText(AdmittedKeys(Form, field.Column)) + ".</p>";
+  additions.Sections = {
+      {"keys", "Ввод в ячейки", KeysSection(Form)},
+      {"save", "Сохранить", SaveSection()},
+      {"delete", "Удалить запись", DeleteSection()},
+      {"new", "Новый", NewSection()},
+      {"close", "Закрыть", CloseSection()},
+      {"data", "Где хранится таблица", DataFileSection()},
+      {"widths", "Ширина столбцов", WidthsSection(Form)},
+  };
+  return FluidHelpPage(additions);
+}

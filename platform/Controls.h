@@ -179,6 +179,24 @@ using TGetEditEvent =
     std::function<void(TObject *Sender, int ACol, int ARow, String &Value)>;
 using TKeyPressEvent = std::function<void(TObject *Sender, char32_t &Key)>;
 
+enum TShiftStateItem { ssShift, ssAlt, ssCtrl };
+using TShiftState = std::set<TShiftStateItem>;
+using WORD = unsigned short;
+
+// Virtual key codes of the keys that handlers look at; letters and digits
+// are their capital characters.
+inline constexpr WORD VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B,
+                      VK_SPACE = 0x20, VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_F1 = 0x70,
+                      VK_F2 = 0x71;
+
+using TKeyEvent = std::function<void(TObject *Sender, WORD &Key, TShiftState Shift)>;
+
+// A rectangle of grid cells, inclusive, in Cells coordinates.
+struct TGridRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool operator==(const TGridRect &) const = default;
+};
+
 class TStringGrid;
 
 // Cells[ACol][ARow] of a grid; writing a cell raises no event.
@@ -227,6 +245,8 @@ public:
   // The width of column ACol in pixels; column 0 is the fixed one.
   IndexedProperty<int> ColWidths;
   Property<TGridOptions> Options;
+  // The selected rectangle; the current cell stays where it is.
+  Property<TGridRect> Selection;
 
   // Runs before a cell becomes current; CanSelect false keeps the old one.
   TSelectCellEvent OnSelectCell;
@@ -239,12 +259,15 @@ public:
   // border, or by a double click on it, which fits the column to its widest
   // text. Widths set in code raise no event.
   TNotifyEvent OnColWidthsChanged;
+  // Runs for each key pressed in the grid or its editor before either acts on
+  // it; a Key set to 0 is used up.
+  TKeyEvent OnKeyDown;
 
 private:
   friend class TGridCells;
   class View;
   class Delegate;
-  class Selection;
+  class AskingSelectionModel;
   class ColumnSizer;
   int ColWidth(int col) const;
   void SetColWidth(int col, int width);
@@ -253,6 +276,8 @@ private:
   void SetRowCount(int count);
   void SetColCount(int count);
   void MoveTo(int col, int row);
+  TGridRect GetSelection() const;
+  void SetSelection(const TGridRect &rect);
   void ApplyOptions();
   View *view_;
   TGridOptions options_;

@@ -3,11 +3,16 @@
 #include "Controls.h"
 #include "GridColumns.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QPointer>
@@ -58,13 +63,56 @@ char32_t TypedCharacter(const QKeyEvent *event) {
     return codes[0];
   return 0;
 }
+// The virtual key and shift state of a key press, as OnKeyDown gives them.
+WORD VirtualKey(const QKeyEvent *event) {
+  const int key = event->key();
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+    return static_cast<WORD>(key);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+    return static_cast<WORD>(VK_F1 + (key - Qt::Key_F1));
+  switch (key) {
+  case Qt::Key_Backspace:
+    return VK_BACK;
+  case Qt::Key_Tab:
+  case Qt::Key_Backtab:
+    return VK_TAB;
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    return VK_RETURN;
+  case Qt::Key_Escape:
+    return VK_ESCAPE;
+  case Qt::Key_Space:
+    return VK_SPACE;
+  case Qt::Key_Insert:
+    return VK_INSERT;
+  case Qt::Key_Delete:
+    return VK_DELETE;
+  default:
+    return 0;
+  }
+}
+
+TShiftState ShiftOf(const QKeyEvent *event) {
+  TShiftState shift;
+  if (event->modifiers() & Qt::ShiftModifier)
+    shift.insert(ssShift);
+  if (event->modifiers() & Qt::ControlModifier)
+    shift.insert(ssCtrl);
+  if (event->modifiers() & Qt::AltModifier)
+    shift.insert(ssAlt);
+  return shift;
+}
+
+bool IsCopyOrCut(const QKeyEvent *event) {
+  return event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut);
+}
 } // namespace
 
 // Asks the grid's OnSelectCell before any cell becomes current, whatever
 // moves it: a click, a key, code, or rows going away.
-class TStringGrid::Selection : public QItemSelectionModel {
+class TStringGrid::AskingSelectionModel : public QItemSelectionModel {
 public:
-  Selection(QAbstractItemModel *model, TStringGrid *grid)
+  AskingSelectionModel(QAbstractItemModel *model, TStringGrid *grid)
       : QItemSelectionModel(model), grid_(grid) {}
 
   void setCurrentIndex(const QModelIndex &index, QItemSelectionModel::SelectionFlags command) override {
@@ -112,7 +160,13 @@ public:
   // Gives a typed character to OnKeyPress. Replace: type `key` instead.
   Verdict FilterKey(const QKeyEvent *event, char32_t &key) {
     key = TypedCharacter(event);
-    if (event == passed_ || key == 0 || !grid_->OnKeyPress)
+    if (event == passed_)
+      return Verdict::Pass;
+    return FilterCharacter(key);
+  }
+
+  Verdict FilterCharacter(char32_t &key) {
+    if (key == 0 || !grid_->OnKeyPress)
       return Verdict::Pass;
     const char32_t typed = key;
     try {
@@ -174,10 +228,45 @@ public:
     commitData(editor);
   }
 
+  // Gives a key to OnKeyDown; returns true when the handler used it up.
+  bool KeyDown(const QKeyEvent *event) {
+    WORD key = VirtualKey(event);
+    if (key == 0 || !grid_->OnKeyDown)
+      return false;
+    try {
+      grid_->OnKeyDown(grid_, key, ShiftOf(event));
+    } catch (...) {
+      Application->HandleException(std::current_exception());
+      return true;
+    }
+    return key == 0;
+  }
+
+  // Pastes text into the editor as if each character were typed: the key
+  // handler sees and filters every one, and no control character goes in.
+  void PasteThroughFilter(QLineEdit *editor, QClipboard::Mode mode) {
+    QString kept;
+    for (char32_t c : QGuiApplication::clipboard()->text(mode).toUcs4()) {
+      char32_t key = c;
+      if (FilterCharacter(key) == Verdict::Drop || key < 32 || key == 127)
+        continue;
+      kept += QString::fromUcs4(&key, 1);
+    }
+    editor->insert(kept);
+    commitData(editor);
+  }
+
   // Handles a key pressed in the editor; returns true when it is used up.
   bool EditorKey(QLineEdit *editor, QKeyEvent *event) {
-    if (LeavesGrid(event))
+    if (KeyDown(event) || LeavesGrid(event))
       return true;
+    // The clipboard keys are the line edit's commands, not characters.
+    if (IsCopyOrCut(event))
+      return false;
+    if (event->matches(QKeySequence::Paste)) {
+      PasteThroughFilter(editor, QClipboard::Clipboard);
+      return true;
+    }
     char32_t key = 0;
     const Verdict verdict = FilterKey(event, key);
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -208,16 +297,19 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent *event) override {
+    QLineEdit *editor = Editor();
+    const bool fromEditor = editor != nullptr && editor->hasFocus();
+    if (!fromEditor && KeyDown(event))
+      return;
     if (LeavesGrid(event))
       return;
-    QLineEdit *editor = Editor();
     if (editor != nullptr && !editor->hasFocus()) {
       // The editor is open but the key came here: it belongs to the editor.
       editor->setFocus(Qt::OtherFocusReason);
       QApplication::sendEvent(editor, event);
       return;
     }
-    if (editor != nullptr) {
+    if (fromEditor) {
       // What the editor leaves, such as the arrows, moves the cursor.
       passed_ = event;
       QTableWidget::keyPressEvent(event);
@@ -272,6 +364,45 @@ protected:
   }
 };
 
+namespace {
+// The in-place editor's line edit: what the mouse pastes, from the selection
+// or the context menu, goes through the key handler as typed keys do.
+class CellEditor : public QLineEdit {
+public:
+  using Paste = std::function<void(QLineEdit *, QClipboard::Mode)>;
+  CellEditor(QWidget *parent, Paste paste) : QLineEdit(parent), paste_(std::move(paste)) {
+    setFrame(false);
+    setAcceptDrops(false); // a drop would go around the handler
+  }
+
+protected:
+  void mouseReleaseEvent(QMouseEvent *event) override {
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+      deselect();
+      paste_(this, QClipboard::Selection);
+      event->accept();
+      return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+  }
+
+  void contextMenuEvent(QContextMenuEvent *event) override {
+    QMenu *menu = createStandardContextMenu();
+    for (QAction *action : menu->actions()) {
+      if (action->objectName() == QLatin1String("edit-paste")) {
+        action->disconnect();
+        connect(action, &QAction::triggered, this, [this] { paste_(this, QClipboard::Clipboard); });
+      }
+    }
+    menu->exec(event->globalPos());
+    delete menu;
+  }
+
+private:
+  Paste paste_;
+};
+} // namespace
+
 // The in-place editor: a line edit that asks OnGetEditText for its text and
 // writes every change straight into the cell.
 class TStringGrid::Delegate : public QStyledItemDelegate {
@@ -280,8 +411,10 @@ public:
 
   QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
                         const QModelIndex &) const override {
-    auto *edit = new QLineEdit(parent);
-    edit->setFrame(false);
+    View *view = view_;
+    auto *edit = new CellEditor(parent, [view](QLineEdit *editor, QClipboard::Mode mode) {
+      view->PasteThroughFilter(editor, mode);
+    });
     QPointer<QLineEdit> guard(edit);
     QObject::connect(edit, &QLineEdit::textEdited, edit, [this, guard] {
       if (guard)
@@ -389,9 +522,11 @@ TStringGrid::TStringGrid(TComponent *AOwner)
                 options_ = v;
                 ApplyOptions();
               }),
+      Selection([this] { return GetSelection(); },
+                [this](const TGridRect &v) { SetSelection(v); }),
       view_(static_cast<View *>(Native())) {
   QItemSelectionModel *old = view_->selectionModel();
-  view_->setSelectionModel(new Selection(view_->model(), this));
+  view_->setSelectionModel(new AskingSelectionModel(view_->model(), this));
   delete old;
   view_->setItemDelegate(new Delegate(view_));
   sizer_ = new ColumnSizer(this, view_);
@@ -448,7 +583,7 @@ void TStringGrid::SetRowCount(int count) {
   const int old = view_->rowCount();
   if (rows == old)
     return;
-  auto *selection = static_cast<Selection *>(view_->selectionModel());
+  auto *selection = static_cast<AskingSelectionModel *>(view_->selectionModel());
   if (rows < old && rows > 0 && view_->currentIndex().row() >= rows)
     MoveTo(std::max(Col(), 1), rows); // the selection goes to the new last row
   // An editor that goes with its row must not hand the focus on as if Tab
@@ -481,6 +616,30 @@ void TStringGrid::MoveTo(int col, int row) {
   QModelIndex index = view_->model()->index(row - 1, col - 1);
   if (index.isValid())
     view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+TGridRect TStringGrid::GetSelection() const {
+  const QModelIndex current = view_->currentIndex();
+  TGridRect rect{current.column() + 1, current.row() + 1, current.column() + 1, current.row() + 1};
+  const QItemSelection selection = view_->selectionModel()->selection();
+  if (selection.isEmpty() || !current.isValid())
+    return rect;
+  bool first = true;
+  for (const QItemSelectionRange &range : selection) {
+    const TGridRect part{range.left() + 1, range.top() + 1, range.right() + 1, range.bottom() + 1};
+    rect = first ? part
+                 : TGridRect{std::min(rect.Left, part.Left), std::min(rect.Top, part.Top),
+                             std::max(rect.Right, part.Right), std::max(rect.Bottom, part.Bottom)};
+    first = false;
+  }
+  return rect;
+}
+
+void TStringGrid::SetSelection(const TGridRect &rect) {
+  QAbstractItemModel *model = view_->model();
+  const QItemSelection selection(model->index(rect.Top - 1, rect.Left - 1),
+                                 model->index(rect.Bottom - 1, rect.Right - 1));
+  view_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 void TStringGrid::ApplyOptions() {

@@ -24,6 +24,11 @@ String CharToUtf8(char32_t c) {
   return QString::fromUcs4(&c, 1).toStdString();
 }
 
+std::u32string Utf8Characters(const String &text) {
+  const QList<uint> codes = QString::fromStdString(text).toUcs4();
+  return std::u32string(codes.begin(), codes.end());
+}
+
 namespace {
 // Returns the regional separator as UTF-8, converted once per setting.
 const String &SeparatorText() {

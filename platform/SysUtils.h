@@ -52,3 +52,6 @@ String FromWindows1251(const std::string &cp1251);
 
 // Encodes one character as UTF-8.
 String CharToUtf8(char32_t c);
+
+// Decodes UTF-8 into its characters.
+std::u32string Utf8Characters(const String &text);

@@ -105,6 +105,9 @@ void TFormNas::CreateDesign() {
   StringGrid1->OnKeyPress = [this](TObject *Sender, char32_t &Key) {
     StringGrid1KeyPress(Sender, Key);
   };
+  StringGrid1->OnKeyDown = [this](TObject *Sender, WORD &Key, TShiftState Shift) {
+    StringGrid1KeyDown(Sender, Key, Shift);
+  };
   StringGrid1->OnColWidthsChanged = [this](TObject *Sender) {
     StringGrid1ColWidthsChanged(Sender);
   };

@@ -48,6 +48,8 @@ public:
   void FormHelp(TObject *Sender);
   // Keeps the column widths that the user set, for the next start.
   void StringGrid1ColWidthsChanged(TObject *Sender);
+  // Copies, pastes and empties blocks of cells, before the editor sees the key.
+  void StringGrid1KeyDown(TObject *Sender, WORD &Key, TShiftState Shift);
 
   // Hands Key to the filter of a grid column; a text column takes every key.
   void FilterColumnKey(int column, char32_t &Key);
@@ -66,6 +68,10 @@ private:
                  bool moveCursor);
   void FocusCell(int record, int column);
   void RestoreColWidths();
+  bool BlockSelected() const;
+  void CopyBlock();
+  void PasteBlock(const String &text);
+  void ClearBlock();
   // The last load stopped early: the first save keeps the old file aside.
   bool BackupPending = false;
   // The data file as last read or written, to notice another program's change.

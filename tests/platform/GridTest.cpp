@@ -221,10 +221,10 @@ TEST_F(GridTest, TypedTextReachesTheCellAndKeyPressSeesEveryCharacter) {
 
   keys.clear();
   QTest::keyClick(editor, Qt::Key_Backspace);
+  QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
   QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
-  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
   QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
-  EXPECT_EQ(keys, (std::vector<char32_t>{8, 3, 22, 24}));
+  EXPECT_EQ(keys, (std::vector<char32_t>{8, 26})) << "copy and cut are the editor's commands";
 }
 
 TEST_F(GridTest, DroppedControlCharactersDoNothing) {
@@ -233,9 +233,11 @@ TEST_F(GridTest, DroppedControlCharactersDoNothing) {
   QLineEdit *editor = Editor();
   ASSERT_NE(editor, nullptr);
   editor->selectAll();
-  dropKey = 24;
-  QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier); // cut, dropped
-  EXPECT_EQ(editor->text(), "keep");
+  TypeText(editor, "x");
+  dropKey = 26;
+  QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier); // undo, dropped
+  EXPECT_EQ(editor->text(), "x");
+  grid->Cells[1][1] = "keep";
   dropKey = 8;
   editor->end(false);
   QTest::keyClick(editor, Qt::Key_Backspace);

@@ -690,25 +690,34 @@ TEST_F(KeyFilterTest, NumericColumnsTakeOnlyTheKeysOfANumber) {
   }
 }
 
-TEST_F(KeyFilterTest, ControlCharactersAreDroppedInNumericColumns) {
+TEST_F(KeyFilterTest, EditorCopiesAndCutsAndPastesThroughTheFilter) {
   Start(GoodFile(1));
-  QApplication::clipboard()->setText("999");
   for (int column : {5, 9}) {
     QLineEdit *editor = ClickCell(form->StringGrid1, column, 1);
     ASSERT_NE(editor, nullptr);
     const QString before = editor->text();
     editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), before) << "Ctrl+C copies";
     QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), "") << "Ctrl+X cuts";
+    EXPECT_EQ(Cell(column, 1), "");
+    QApplication::clipboard()->setText("9a-9 ,Ж");
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(editor->text(), before) << column;
+    const QString kept = column == 9 ? "9-9." : "99.";
+    EXPECT_EQ(editor->text(), kept) << "only what the filter admits, the mark made the user's";
+    EXPECT_EQ(QString::fromStdString(Cell(column, 1)), kept);
+    QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(editor->text(), kept + kept) << "Shift+Insert pastes the same way";
     editor->end(false);
     QTest::keyClick(editor, Qt::Key_Backspace);
-    EXPECT_EQ(editor->text(), before.left(before.size() - 1)) << "backspace passes";
+    EXPECT_EQ(editor->text(), (kept + kept).chopped(1)) << "backspace passes";
   }
   QLineEdit *editor = ClickCell(form->StringGrid1, 2, 1);
   editor->selectAll();
+  QApplication::clipboard()->setText("Жa 1");
   QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(editor->text(), "999") << "paste works in a text column";
+  EXPECT_EQ(editor->text(), "Жa 1") << "a text column takes every character";
 }
 
 TEST_F(KeyFilterTest, EitherDecimalMarkIsTypedAsTheRegionalOne) {

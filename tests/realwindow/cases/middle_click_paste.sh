@@ -1,0 +1,21 @@
+# A middle click pastes the selected text through the key filter: in a
+# number column the digits and marks go in, the letters do not.
+case_name=middle_click_paste
+. "$(dirname "$0")/../lib.sh"
+begin
+
+open_sample
+at "typing 7a8,5 into Предприятие of record 1 and selecting it"
+click_cell 1 1
+keys End $(printf 'BackSpace %.0s' $(seq 16))
+type_text "7a8,5"
+keys ctrl+a
+at "emptying Tpl of record 2 and pasting there with the middle button"
+click_cell 4 2
+keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+xdotool mousemove --window "$window" $((1 + 47 + 47 * 3 + 23)) $((4 + 15 + 15 + 7)) click 2
+keys ctrl+s
+with_field "$sample" 1 1 "7a8,5" >"$work/step"
+with_field "$work/step" 2 4 78.50 >"$work/expected"
+expect_file "$work/expected"
+close_editor

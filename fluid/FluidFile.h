@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FluidError.h"
 #include "FluidTable.h"
@@ -29,6 +30,18 @@ FluidError WorkOutDataFilePath(char (&buffer)[DataFilePathSize]);
 // (a short line, a line beyond the capacity, a file that cannot be read), the
 // records before stay, RecordCount counts them, and the error says where.
 FluidError LoadFluidFile(FluidTable &table, const char *path);
+
+// Where a load found a record: its line of the file, and the character of
+// that line where the record begins (0 but for the later parts of a line
+// longer than a record).
+struct RecordPlace {
+  int Line = 0;
+  int Offset = 0;
+};
+
+// Reads like LoadFluidFile, and tells where each record read was found.
+FluidError LoadFluidFile(FluidTable &table, const char *path,
+                         std::vector<RecordPlace> &places);
 
 // Reads one real of a file field the way the file has always been read: blanks,
 // a sign, digits, a point, digits and an exponent; anything else ends it.

@@ -261,7 +261,7 @@ void TFormNas::Button2Click(TObject *Sender) {
 
 void TFormNas::Button4Click(TObject *) {
   if (Table.RecordCount >= MaxFluidRecords) {
-    ShowWarning("В таблице может быть не больше 100 записей.");
+    ShowWarning(TooManyRecordsWarning);
     return;
   }
   StringGrid1->RowCount = Table.RecordCount + 2;

@@ -1,5 +1,5 @@
-// The program's entry: read the command line, start the toolkit, create the
-// window, run it.
+// The program's entry: read the command line, enter the table's directory,
+// start the toolkit, create the window, run it.
 #include <iostream>
 
 #include "CommandLine.h"
@@ -35,5 +35,7 @@ int main(int argc, char **argv) {
   case EditorCommandLine::OpenEditor:
     break;
   }
+  if (const int status = EnterTableDirectory(line); status >= 0)
+    return status;
   return WinMain(nullptr, nullptr, nullptr, 0);
 }

@@ -29,6 +29,10 @@ expect() {
 expect "plastedit --version" 0 "plastedit $version" "" -- "$plastedit" --version
 expect "plastedit --help" 0 "Использование: plastedit" "" -- "$plastedit" --help
 expect "plastedit wrong option" 2 "" "plastedit: неизвестный параметр «--frobnicate»" -- "$plastedit" --frobnicate
+expect "plastedit two arguments" 2 "" "plastedit: лишний аргумент «b»" -- "$plastedit" a b
+expect "plastedit a directory that is not there" 2 "" \
+  "plastedit: «/nonexistent/plast.bdf» — не каталог и не файл plast.bdf в каталоге" -- \
+  "$plastedit" /nonexistent/plast.bdf
 expect "plastbdf --version" 0 "plastbdf (plastedit) $version" "" -- "$plastbdf" --version
 expect "plastbdf --help" 0 "Использование: plastbdf" "" -- "$plastbdf" --help
 expect "plastbdf wrong option" 2 "" "plastbdf: неизвестный параметр «--frobnicate»" -- "$plastbdf" --frobnicate

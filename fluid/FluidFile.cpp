@@ -32,6 +32,8 @@ constexpr std::size_t ReadLimit = FluidReadLimit;
 static_assert(ReadLimit == 2 * (MaxFluidRecords * LineBufferChars + 1) + 1);
 
 FileFaultHook FaultHook = nullptr;
+// The list of record places that the load running now fills, if any.
+thread_local std::vector<RecordPlace> *PlacesOut = nullptr;
 
 constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -665,6 +667,7 @@ FluidError LoadFluidFile(FluidTable &table, const char *path, FileStamp *stamp) 
   std::size_t pos = 0;
   int line = 1;             // the file's line where the next piece starts
   bool continuing = false;  // the next piece is the rest of a long line
+  int offset = 0;           // where the next piece starts in its line
   while (pos < text.size()) {
     const std::size_t room = std::min<std::size_t>(LineBufferChars, text.size() - pos);
     const void *feed = std::memchr(text.data() + pos, '\n', room);
@@ -686,13 +689,25 @@ FluidError LoadFluidFile(FluidTable &table, const char *path, FileStamp *stamp) 
       return error;
     }
     StoreRecord(table, table.RecordCount, content);
+    if (PlacesOut != nullptr)
+      PlacesOut->push_back({line, offset});
     ++table.RecordCount;
     continuing = piece.back() != '\n';
+    offset = continuing ? offset + static_cast<int>(piece.size()) : 0;
     if (!continuing)
       ++line;
     pos = end;
   }
   return {};
+}
+
+FluidError LoadFluidFile(FluidTable &table, const char *path,
+                         std::vector<RecordPlace> &places) {
+  places.clear();
+  PlacesOut = &places;
+  FluidError error = LoadFluidFile(table, path);
+  PlacesOut = nullptr;
+  return error;
 }
 
 FluidError FindUnfitValue(const FluidTable &table,

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FluidError.h"
 #include "FluidTable.h"
@@ -50,6 +51,18 @@ FluidError WorkOutDataFilePath(char (&buffer)[DataFilePathSize]);
 // Anything but a regular file is refused unread. Reads at most
 // FluidReadLimit bytes. With stamp, also tells the state of the file read.
 FluidError LoadFluidFile(FluidTable &table, const char *path, FileStamp *stamp = nullptr);
+
+// Where a load found a record: its line of the file, and the character of
+// that line where the record begins (0 but for the later parts of a line
+// longer than a record).
+struct RecordPlace {
+  int Line = 0;
+  int Offset = 0;
+};
+
+// Reads like LoadFluidFile, and tells where each record read was found.
+FluidError LoadFluidFile(FluidTable &table, const char *path,
+                         std::vector<RecordPlace> &places);
 
 // Reads one real of a file field the way the file has always been read: blanks,
 // a sign, digits, a point, digits and an exponent; anything else ends it.

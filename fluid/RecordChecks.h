@@ -11,6 +11,10 @@
 
 inline constexpr std::string_view WarningCaption = "Повторите ввод";
 
+// Refuses a record beyond the table's capacity.
+inline constexpr std::string_view TooManyRecordsWarning =
+    "В таблице может быть не больше 100 записей.";
+
 // When a value counts as given, or when a test looks at it at all.
 enum class Presence {
   Always,     // every value

@@ -40,3 +40,13 @@ bool WriteColWidths(const String &key, const std::vector<int> &widths) {
   settings.sync();
   return settings.status() == QSettings::NoError;
 }
+
+String ReadSetting(const String &Key) {
+  const QSettings settings(FileName(), QSettings::IniFormat);
+  return settings.value(QString::fromStdString(Key)).toString().toStdString();
+}
+
+void WriteSetting(const String &Key, const String &Text) {
+  QSettings settings(FileName(), QSettings::IniFormat);
+  settings.setValue(QString::fromStdString(Key), QString::fromStdString(Text));
+}

@@ -1,5 +1,6 @@
 // The user's own settings, kept between runs: the grid's column widths and
-// nothing else. Without them the program works the same, as designed.
+// the last directory chosen at a start from the menu. Without them the
+// program works the same.
 #pragma once
 
 #include <vector>
@@ -16,3 +17,9 @@ std::vector<int> ReadColWidths(const String &key);
 // Keeps the column widths under key, column 1 first, replacing the old ones.
 // Returns false when the file cannot be written.
 bool WriteColWidths(const String &key, const std::vector<int> &widths);
+
+// Returns the text kept under Key, or an empty text.
+String ReadSetting(const String &Key);
+
+// Keeps Text under Key for the next runs.
+void WriteSetting(const String &Key, const String &Text);

@@ -102,7 +102,7 @@ void TFormNas::PasteBlock(const String &text) {
   const int top = std::max<int>(StringGrid1->Row, 1), left = std::max<int>(StringGrid1->Col, 1);
   const int bottom = top + static_cast<int>(rows.size()) - 1;
   if (bottom > MaxFluidRecords) {
-    ShowWarning(TableIsFull);
+    ShowWarning(TooManyRecordsWarning);
     return;
   }
   // Every cell is judged before anything changes: a paste is one step.

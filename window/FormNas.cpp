@@ -299,7 +299,7 @@ void TFormNas::Button2Click(TObject *Sender) {
 
 void TFormNas::Button4Click(TObject *) {
   if (Table.RecordCount >= MaxFluidRecords) {
-    ShowWarning(TableIsFull);
+    ShowWarning(TooManyRecordsWarning);
     return;
   }
   StringGrid1->RowCount = Table.RecordCount + 2;

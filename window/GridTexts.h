@@ -26,6 +26,3 @@ inline constexpr const char *ColumnHints[FluidFieldCount + 1] = {
 
 // Delete with no record selected.
 inline constexpr const char *SelectRecordToDelete = "Выберите запись, которую нужно удалить.";
-// New with the table full.
-inline constexpr const char *TableIsFull = "В таблице может быть не больше 100 записей.";
-static_assert(MaxFluidRecords == 100, "TableIsFull names the capacity");

@@ -93,7 +93,7 @@ String DeleteSection() {
 String NewSection() {
   return "<p><b>Новый</b> добавляет в конец таблицы пустую запись и ничего не сохраняет. "
          "Записей может быть не больше " +
-         std::to_string(MaxFluidRecords) + "; дальше Новый отвечает «" + HtmlText(TableIsFull) +
+         std::to_string(MaxFluidRecords) + "; дальше Новый отвечает «" + HtmlText(TooManyRecordsWarning) +
          "»</p>\n";
 }
 

@@ -157,7 +157,7 @@ TEST_F(HelpTest, TellsHowToWorkWithTheProgramsOwnTexts) {
       HtmlText(DataFilePath),
       HtmlText(SettingsFileName()),
       HtmlText(SelectRecordToDelete),
-      HtmlText(TableIsFull),
+      HtmlText(TooManyRecordsWarning),
       "«" + std::string(WarningCaption) + "»",
       "шаги проверки с 1 по " + std::to_string(std::size(CheckSteps)),
       "plast.bdf.bak",

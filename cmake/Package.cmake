@@ -1,0 +1,20 @@
+# The Debian package: cpack -G DEB in the build directory makes
+# plastedit_<version>_<arch>.deb of everything the project installs.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME plastedit)
+set(CPACK_PACKAGE_CONTACT "The plastedit developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "editor of the table of thermophysical properties of reservoir fluids")
+set(CPACK_PACKAGE_DESCRIPTION
+  "plastedit edits the reference table of thermophysical properties of reservoir
+fluids kept in the fixed-width Windows-1251 file plast.bdf, one record per
+formation of an oil field, and checks every record against its physical
+ranges before the file is written. plastbdf checks, exports to CSV and
+imports from CSV such tables from the command line, without a display.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+# The dependencies are what dpkg-shlibdeps finds the programs linked with.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)

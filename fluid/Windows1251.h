@@ -1,0 +1,20 @@
+// Windows-1251, the code page of the data file, and UTF-8, the code of every
+// other text: conversions through the C library's iconv.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Converts UTF-8 to Windows-1251; false when the text is no UTF-8 or holds a
+// character that the code page lacks.
+bool Utf8ToWindows1251(std::string_view utf8, std::string &cp1251);
+
+// Converts Windows-1251 to UTF-8; false when a byte stands for no character
+// there (0x98).
+bool Windows1251ToUtf8(std::string_view cp1251, std::string &utf8);
+
+// Tells whether every byte of the text is a character of Windows-1251.
+bool IsWindows1251(std::string_view cp1251);
+
+// Tells whether the text is well-formed UTF-8.
+bool IsUtf8(std::string_view text);

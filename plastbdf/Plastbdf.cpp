@@ -1,0 +1,187 @@
+#include "Plastbdf.h"
+
+#include <getopt.h>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+#include "Commands.h"
+#include "ExitStatus.h"
+#include "Version.h"
+
+namespace {
+
+constexpr const char *HelpText =
+    "Использование: plastbdf check [-r] ПУТЬ...\n"
+    "       plastbdf export [--separator ;|,|tab] [--decimal-comma] [--bom] ПУТЬ\n"
+    "       plastbdf import CSV ПУТЬ\n"
+    "Проверяет таблицы plast.bdf, выводит таблицу в CSV и загружает её из CSV\n"
+    "так же, как это делает редактор plastedit.\n"
+    "ПУТЬ — файл plast.bdf или каталог, в котором он лежит.\n"
+    "\n"
+    "check    проверяет каждую запись каждой таблицы и выводит каждую ошибку\n"
+    "         строкой ПУТЬ:СТРОКА:ПОЗИЦИЯ: СООБЩЕНИЕ\n"
+    "  -r, --recursive  искать таблицы и во вложенных каталогах\n"
+    "export   выводит таблицу в CSV (UTF-8) на стандартный вывод\n"
+    "  --separator=;|,|tab  разделитель полей\n"
+    "  --decimal-comma      дробная часть чисел после запятой\n"
+    "  --bom                метка порядка байтов в начале текста\n"
+    "         По умолчанию «;» и запятая, если в языковых настройках дробная\n"
+    "         часть отделяется запятой, иначе «,» и точка.\n"
+    "import   проверяет записи файла CSV и, если все верны, заменяет ими таблицу\n"
+    "\n"
+    "  --help     показать эту справку и выйти\n"
+    "  --version  показать версию и выйти\n"
+    "\n"
+    "Код выхода: 0 — всё верно, 1 — есть ошибки в записях или файл не прочитан\n"
+    "или не записан, 2 — неверная командная строка или путь без таблицы.\n";
+
+constexpr const char *SeeHelp = "Справка: plastbdf --help";
+
+enum LongOnly { HelpOption = 256, VersionOption, SeparatorOption, DecimalCommaOption, BomOption };
+
+int UsageError(std::ostream &err, const std::string &message) {
+  Complain(err, message);
+  err << SeeHelp << '\n';
+  return ExitUsage;
+}
+
+// What one command's options and operands came to.
+struct Parsed {
+  int Status = -1; // the exit status when the command is not to run
+  bool Recursive = false;
+  ExportFormat Format;
+  std::vector<std::string> Operands;
+};
+
+// Parses a command's own arguments with getopt_long, the GNU way: options
+// and operands in any order, "--" ends the options.
+Parsed ParseOptions(const std::string &command, std::span<const std::string> args,
+                    const char *shortOptions, const option *longOptions, std::ostream &out,
+                    std::ostream &err) {
+  Parsed parsed;
+  parsed.Format = LocaleExportFormat();
+  const std::string of = command.empty() ? "" : " команды " + command;
+  std::string name = "plastbdf" + (command.empty() ? "" : " " + command);
+  std::vector<std::string> copies(args.begin(), args.end());
+  std::vector<char *> argv{name.data()};
+  for (std::string &arg : copies)
+    argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(argv.size()) - 1;
+  optind = 0; // start getopt afresh
+  opterr = 0; // its messages are ours
+  for (int c; (c = ::getopt_long(argc, argv.data(), shortOptions, longOptions, nullptr)) != -1;) {
+    const std::string current =
+        optind > 0 && optind <= argc ? argv[static_cast<std::size_t>(optind - 1)] : "";
+    switch (c) {
+    case 'r':
+      parsed.Recursive = true;
+      break;
+    case HelpOption:
+      out << HelpText;
+      parsed.Status = ExitSuccess;
+      return parsed;
+    case VersionOption:
+      out << "plastbdf (plastedit) " << PlasteditVersion << '\n';
+      parsed.Status = ExitSuccess;
+      return parsed;
+    case SeparatorOption: {
+      const std::string_view value = optarg;
+      if (value == ";" || value == ",")
+        parsed.Format.Separator = value.front();
+      else if (value == "tab")
+        parsed.Format.Separator = '\t';
+      else {
+        parsed.Status = UsageError(err, "разделитель может быть «;», «,» или «tab», но не «" +
+                                            std::string(value) + "»");
+        return parsed;
+      }
+      break;
+    }
+    case DecimalCommaOption:
+      parsed.Format.DecimalMark = ',';
+      break;
+    case BomOption:
+      parsed.Format.Bom = true;
+      break;
+    case ':':
+      parsed.Status = UsageError(err, "у параметра «" + current + "»" + of + " нет значения");
+      return parsed;
+    default: {
+      const std::string option =
+          optopt != 0 ? "-" + std::string(1, static_cast<char>(optopt)) : current;
+      parsed.Status = UsageError(err, "неизвестный параметр «" + option + "»" + of);
+      return parsed;
+    }
+    }
+  }
+  for (int i = optind; i < argc; ++i)
+    parsed.Operands.emplace_back(argv[static_cast<std::size_t>(i)]);
+  return parsed;
+}
+
+constexpr option CommonOptions[] = {
+    {"help", no_argument, nullptr, HelpOption},
+    {"version", no_argument, nullptr, VersionOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+constexpr option CheckOptions[] = {
+    {"recursive", no_argument, nullptr, 'r'},
+    {"help", no_argument, nullptr, HelpOption},
+    {"version", no_argument, nullptr, VersionOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+constexpr option ExportOptions[] = {
+    {"separator", required_argument, nullptr, SeparatorOption},
+    {"decimal-comma", no_argument, nullptr, DecimalCommaOption},
+    {"bom", no_argument, nullptr, BomOption},
+    {"help", no_argument, nullptr, HelpOption},
+    {"version", no_argument, nullptr, VersionOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+} // namespace
+
+void Complain(std::ostream &err, const std::string &message) {
+  err << "plastbdf: " << message << '\n';
+}
+
+int RunPlastbdf(std::span<const std::string> args, std::ostream &out, std::ostream &err) {
+  if (args.empty())
+    return UsageError(err, "не указана команда: check, export или import");
+  const std::string &command = args.front();
+  const std::span<const std::string> rest = args.subspan(1);
+  if (command == "check") {
+    Parsed parsed = ParseOptions(command, rest, ":r", CheckOptions, out, err);
+    if (parsed.Status >= 0)
+      return parsed.Status;
+    if (parsed.Operands.empty())
+      return UsageError(err, "не указан ни один ПУТЬ");
+    return RunCheck(parsed.Operands, parsed.Recursive, out, err);
+  }
+  if (command == "export") {
+    Parsed parsed = ParseOptions(command, rest, ":", ExportOptions, out, err);
+    if (parsed.Status >= 0)
+      return parsed.Status;
+    if (parsed.Operands.size() != 1)
+      return UsageError(err, "команде export нужен один ПУТЬ");
+    return RunExport(parsed.Operands.front(), parsed.Format, out, err);
+  }
+  if (command == "import") {
+    Parsed parsed = ParseOptions(command, rest, ":", CommonOptions, out, err);
+    if (parsed.Status >= 0)
+      return parsed.Status;
+    if (parsed.Operands.size() != 2)
+      return UsageError(err, "команде import нужны CSV и ПУТЬ");
+    return RunImport(parsed.Operands[0], parsed.Operands[1], err);
+  }
+  if (!command.starts_with("-"))
+    return UsageError(err, "неизвестная команда «" + command + "»");
+  Parsed parsed = ParseOptions("", args, ":", CommonOptions, out, err);
+  if (parsed.Status >= 0)
+    return parsed.Status;
+  return UsageError(err, "не указана команда: check, export или import");
+}

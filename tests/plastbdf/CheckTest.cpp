@@ -1,0 +1,250 @@
+// plastbdf check: the exact lines and exit status over broken and failing
+// files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include <unistd.h>
+
+#include "CaseNames.h"
+#include "FluidError.h"
+#include "Records.h"
+#include "Runs.h"
+#include "TestFiles.h"
+
+namespace {
+
+// A table of three good records, changed by a case.
+struct CheckCase {
+  const char *Name;
+  std::function<std::string(std::vector<std::string> &lines)> Make; // returns the bytes
+  std::string Expected; // stdout, with "@" for the file's path
+  int Status;
+  std::string Counts; // the last line on stderr
+};
+
+std::string Joined(std::vector<std::string> &lines) { return JoinLines(lines); }
+
+const CheckCase kCheckCases[] = {
+    {"good records", Joined, "", 0, "Итого: 1 файл, 3 записи, с ошибками 0 записей\n"},
+    {"final line end", [](auto &l) { return JoinLines(l) + "\r\n"; }, "", 0,
+     "Итого: 1 файл, 3 записи, с ошибками 0 записей\n"},
+    {"empty file", [](auto &) { return std::string(); }, "", 0,
+     "Итого: 1 файл, 0 записей, с ошибками 0 записей\n"},
+    {"missing temperature",
+     [](auto &l) {
+       l[1] = WithField(l[1], 4, "-1.00");
+       return JoinLines(l);
+     },
+     "@:2:69: Введите температуру пласта. [Tpl, С]\n", 1,
+     "Итого: 1 файл, 3 записи, с ошибками 1 запись\n"},
+    {"gas factor comes before saturation pressure",
+     [](auto &l) {
+       l[0] = WithField(WithField(l[0], 5, "-1.00"), 6, "-1.00");
+       return JoinLines(l);
+     },
+     "@:1:83: Введите газовый фактор. [GN, куб.м/куб.м]\n", 1,
+     "Итого: 1 файл, 3 записи, с ошибками 1 запись\n"},
+    {"viscosity order names the column it focuses",
+     [](auto &l) {
+       l[2] = WithField(WithField(WithField(l[2], 9, "5.000"), 10, "5.000"), 11, "-1.000");
+       return JoinLines(l);
+     },
+     "@:3:120: Значение вязкости нефти введено неправильно. [MunPY, мПа*с]\n", 1,
+     "Итого: 1 файл, 3 записи, с ошибками 1 запись\n"},
+    {"one line per failing record, the first failure of each",
+     [](auto &l) {
+       l[0] = WithField(WithField(l[0], 4, "400.00"), 12, "1.0");
+       l[2] = WithField(l[2], 15, "-3.000");
+       return JoinLines(l);
+     },
+     "@:1:69: Значение температуры в пласте введено неправильно. [Tpl, С]\n"
+     "@:3:149: Значение объёмной доли азота введено неправильно. [Ya, %]\n",
+     1, "Итого: 1 файл, 3 записи, с ошибками 2 записи\n"},
+    {"a value that passes the checks but not the fit test",
+     [](auto &l) {
+       l[1] = WithField(l[1], 8, "-1e4"); // PPY below zero is never checked
+       return JoinLines(l);
+     },
+     "@:2:97: Значение плотности нефти в ПУ введено неправильно. [PPY, кг/куб.м]\n", 1,
+     "Итого: 1 файл, 3 записи, с ошибками 1 запись\n"},
+    {"the checks come before the fit test",
+     [](auto &l) {
+       l[1] = WithField(WithField(l[1], 8, "-1e4"), 13, "0.100");
+       return JoinLines(l);
+     },
+     "@:2:135: Значение плотности газа в СУ введено неправильно. [Pg, кг/куб.м]\n", 1,
+     "Итого: 1 файл, 3 записи, с ошибками 1 запись\n"},
+    {"a byte that the code page lacks",
+     [](auto &l) {
+       l[0] = WithField(l[0], 3,
+                        "\x98"
+                        "1");
+       return JoinLines(l);
+     },
+     "@:1:53: В названии есть знак, которого нет в кодировке Windows-1251. [Пласт]\n", 1,
+     "Итого: 1 файл, 3 записи, с ошибками 1 запись\n"},
+    {"records before a short line, then the line",
+     [](auto &l) {
+       l[0] = WithField(l[0], 4, "-1.00");
+       l[2] = l[2].substr(0, 100);
+       return JoinLines(l);
+     },
+     "@:1:69: Введите температуру пласта. [Tpl, С]\n"
+     "@:3:1: Файл @ прочитан не до конца: в строке 3 только 100 знаков, а нужно не меньше 148\n",
+     1, "Итого: 1 файл, 2 записи, с ошибками 1 запись\n"},
+    {"a long line",
+     [](auto &l) {
+       l[1] += std::string(150, ' ');
+       return JoinLines(l);
+     },
+     "@:2:1: Файл @ прочитан не до конца: строка 2 длиннее 254 знаков\n", 1,
+     "Итого: 1 файл, 2 записи, с ошибками 0 записей\n"},
+    {"a record in the rest of a long line",
+     [](auto &l) {
+       std::string bad = WithField(l[1], 4, "-1.00");
+       l[1] = l[0] + std::string(100, ' ') + bad;
+       return JoinLines(l);
+     },
+     "@:2:323: Введите температуру пласта. [Tpl, С]\n", 1,
+     "Итого: 1 файл, 4 записи, с ошибками 1 запись\n"},
+    {"more than 100 records",
+     [](auto &) { return GoodFile(MaxFluidRecords) + "\r\n" + GoodLines(1)[0]; },
+     "@:101:1: Файл @ прочитан не до конца: в нём больше 100 записей, строки с 101-й не "
+     "загружены\n",
+     1, "Итого: 1 файл, 100 записей, с ошибками 0 записей\n"},
+};
+
+void PrintTo(const CheckCase &c, std::ostream *os) { *os << c.Name; }
+
+class CheckFileTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckFileTest, LinesAndStatus) {
+  const CheckCase &c = GetParam();
+  TempDir dir;
+  std::vector<std::string> lines = GoodLines(3);
+  WriteBytes(dir / "plast.bdf", c.Make(lines));
+  const Outcome byFile = Plastbdf({"check", dir / "plast.bdf"});
+  EXPECT_EQ(byFile.Out, WithPath(c.Expected, dir / "plast.bdf"));
+  EXPECT_EQ(byFile.Status, c.Status);
+  EXPECT_EQ(byFile.Err, c.Counts);
+
+  // Named by its directory, the file's path is the directory's and its name.
+  const Outcome byDirectory = Plastbdf({"check", dir.Path() + "/"});
+  EXPECT_EQ(byDirectory.Out, byFile.Out);
+  EXPECT_EQ(byDirectory.Status, c.Status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CheckFileTest, ::testing::ValuesIn(kCheckCases), NameOfCase());
+
+TEST(Check, UnreadableFileIsOneLineWithoutPlace) {
+  // Reading /proc/self/mem at its start fails, whoever runs the test.
+  const std::string path = "/proc/self/mem";
+  FluidTable table = EmptyTable();
+  const FluidError expected = LoadFluidFile(table, path.c_str());
+  ASSERT_EQ(expected.Kind, FluidErrorKind::ReadFailed);
+  const Outcome run = Plastbdf({"check", path});
+  EXPECT_EQ(run.Out, path + ": " + expected.Message() + "\n");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "Итого: 1 файл, 0 записей, с ошибками 0 записей\n");
+}
+
+TEST(Check, PathsThatHoldNoTable) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "empty/deeper");
+  std::filesystem::create_directories(dir / "plast.bdf");
+  WriteBytes(dir / "good.bdf", GoodFile(2));
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Err;
+    int Status;
+  } cases[] = {
+      {{"check", dir / "missing"},
+       "plastbdf: " + dir / "missing" +
+           ": нет таблицы plast.bdf\n"
+           "Итого: 0 файлов, 0 записей, с ошибками 0 записей\n",
+       2},
+      {{"check", dir / "empty"},
+       "plastbdf: " + dir / "empty" +
+           ": нет таблицы plast.bdf\n"
+           "Итого: 0 файлов, 0 записей, с ошибками 0 записей\n",
+       2},
+      {{"check", "-r", dir / "empty"},
+       "plastbdf: " + dir / "empty" +
+           ": нет таблицы plast.bdf\n"
+           "Итого: 0 файлов, 0 записей, с ошибками 0 записей\n",
+       2},
+      {{"check", dir / "plast.bdf"}, // a directory by that name holds none
+       "plastbdf: " + dir / "plast.bdf" +
+           ": нет таблицы plast.bdf\n"
+           "Итого: 0 файлов, 0 записей, с ошибками 0 записей\n",
+       2},
+      {{"check", dir / "missing", dir / "good.bdf"}, // the others are still checked
+       "plastbdf: " + dir / "missing" +
+           ": нет таблицы plast.bdf\n"
+           "Итого: 1 файл, 2 записи, с ошибками 0 записей\n",
+       2},
+  };
+  for (const Case &c : cases) {
+    const Outcome run = Plastbdf(c.Args);
+    EXPECT_EQ(run.Out, "") << c.Args.back();
+    EXPECT_EQ(run.Err, c.Err) << c.Args.back();
+    EXPECT_EQ(run.Status, c.Status) << c.Args.back();
+  }
+}
+
+TEST(Check, RecursiveWalkInNameOrderSkippingDirectoriesWithoutTables) {
+  TempDir dir;
+  auto failing = [](int line) {
+    std::vector<std::string> lines = GoodLines(line);
+    lines.back() = WithField(lines.back(), 4, "-1.00");
+    return JoinLines(lines);
+  };
+  std::filesystem::create_directories(dir / "b/deep/deeper");
+  std::filesystem::create_directories(dir / "a");
+  std::filesystem::create_directories(dir / "c");
+  WriteBytes(dir / "plast.bdf", failing(1));
+  WriteBytes(dir / "b/plast.bdf", failing(2));
+  WriteBytes(dir / "b/deep/deeper/plast.bdf", failing(3));
+  WriteBytes(dir / "a/plast.bdf", GoodFile(4));
+  WriteBytes(dir / "c/other.bdf", failing(1)); // not a table's name
+  // A link back up is not followed, or the walk would never end.
+  std::filesystem::create_directory_symlink(dir.Path(), dir / "b/loop");
+
+  const Outcome run = Plastbdf({"check", "-r", dir.Path()});
+  EXPECT_EQ(run.Out,
+            dir / "plast.bdf:1:69: Введите температуру пласта. [Tpl, С]\n" +
+                dir / "b/plast.bdf:2:69: Введите температуру пласта. [Tpl, С]\n" +
+                dir / "b/deep/deeper/plast.bdf:3:69: Введите температуру пласта. [Tpl, С]\n");
+  EXPECT_EQ(run.Err, "Итого: 4 файла, 10 записей, с ошибками 3 записи\n");
+  EXPECT_EQ(run.Status, 1);
+
+  // Without -r only the directory's own table counts.
+  const Outcome flat = Plastbdf({"check", dir.Path()});
+  EXPECT_EQ(flat.Out, dir / "plast.bdf:1:69: Введите температуру пласта. [Tpl, С]\n");
+  EXPECT_EQ(flat.Err, "Итого: 1 файл, 1 запись, с ошибками 1 запись\n");
+
+  // A relative path stays relative in every line.
+  const std::string here = std::filesystem::current_path().string();
+  ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+  const Outcome relative = Plastbdf({"check", "--recursive", "a", "b/deep"});
+  ASSERT_EQ(::chdir(here.c_str()), 0);
+  EXPECT_EQ(relative.Out, "b/deep/deeper/plast.bdf:3:69: Введите температуру пласта. [Tpl, С]\n");
+  EXPECT_EQ(relative.Err, "Итого: 2 файла, 7 записей, с ошибками 1 запись\n");
+}
+
+TEST(Check, UnreadableDirectoryInTheWalkIsReported) {
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "root reads every directory whatever its permission bits";
+  TempDir dir;
+  std::filesystem::create_directories(dir / "closed");
+  WriteBytes(dir / "plast.bdf", GoodFile(1));
+  std::filesystem::permissions(dir / "closed", std::filesystem::perms::none);
+  const Outcome run = Plastbdf({"check", "-r", dir.Path()});
+  EXPECT_EQ(run.Out, dir / "closed: Не удалось прочитать каталог " + dir / "closed" +
+                         ": Permission denied\n");
+  EXPECT_EQ(run.Status, 1);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "HelpWindow.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBrowser>
@@ -39,6 +40,15 @@ protected:
       return;
     }
     QTextBrowser::keyPressEvent(event);
+  }
+
+  // Hands the keyboard back to the window behind while this one still has it:
+  // once it is gone the X server refuses a request as old as the closing key,
+  // and without a window manager the keyboard would go nowhere.
+  void closeEvent(QCloseEvent *event) override {
+    if (isActiveWindow() && parentWidget() != nullptr && parentWidget()->isVisible())
+      parentWidget()->activateWindow();
+    QTextBrowser::closeEvent(event);
   }
 
 private:

@@ -1,7 +1,6 @@
 // plastbdf check: every record of every table, as the editor's Save judges it.
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -60,7 +59,7 @@ public:
     DIR *dir = ::opendir(directory.c_str());
     if (dir == nullptr) {
       out_ << directory << ": Не удалось прочитать каталог " << directory << ": "
-           << std::strerror(errno) << '\n';
+           << SystemErrorText(errno) << '\n';
       Raise(ExitFailure);
       return true;
     }

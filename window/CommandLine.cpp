@@ -1,7 +1,6 @@
 #include "CommandLine.h"
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <getopt.h>
 #include <iostream>
@@ -119,7 +118,7 @@ int EnterTableDirectory(const EditorCommandLine &line) {
     return -1;
   }
   if (::chdir(directory.c_str()) != 0) {
-    ShowError("Не удалось перейти в каталог " + directory + ": " + std::strerror(errno));
+    ShowError("Не удалось перейти в каталог " + directory + ": " + SystemErrorText(errno));
     return ExitFailure;
   }
   return -1;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ExitStatus.h"
 #include "FluidFile.h"
 #include "GridTexts.h"
 #include "HelpPage.h"
@@ -138,7 +139,7 @@ void FillGrid(TFormNas &Form) {
 void TFormNas::FormShow(TObject *) {
   if (FluidError error = WorkOutDataFilePath(DataFilePath)) {
     Application->ShowException(Exception(error.Message()));
-    ExitCode = 1;
+    ExitCode = ExitFailure;
     Application->Terminate();
     return;
   }

@@ -13,14 +13,14 @@ int WinMain(void *, void *, char *, int) {
     Application->Run();
   } catch (const Exception &E) {
     Application->ShowException(E);
-    ExitCode = 1;
+    ExitCode = ExitFailure;
   } catch (...) {
     try {
       throw Exception("");
     } catch (const Exception &E) {
       Application->ShowException(E);
     }
-    ExitCode = 1;
+    ExitCode = ExitFailure;
   }
   return ExitCode;
 }

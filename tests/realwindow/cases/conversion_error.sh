@@ -18,4 +18,17 @@ type_text "95"
 keys ctrl+s
 with_field "$sample" 3 5 95.00 >"$work/expected"
 expect_file "$work/expected"
+
+at "typing a formation name of 16 letters into record 6, saving"
+click_cell 3 6
+type_text "abcdefghijklmnop"
+click_cell 5 1
+click_button Сохранить
+close_box "Повторите ввод" Escape
+expect_main_has_keyboard
+at "typing a shorter name after the box"
+type_text "B7"
+keys ctrl+s
+with_field "$work/expected" 6 3 B7 >"$work/expected-2"
+expect_file "$work/expected-2"
 close_editor

@@ -21,4 +21,17 @@ keys ctrl+s
 with_field "$sample" 4 4 81.00 >"$work/step"
 with_field "$work/step" 9 6 5.00 >"$work/expected"
 expect_file "$work/expected"
+
+at "emptying Tpl of record 6, deleting record 2: the warning names record 6, now row 5"
+click_cell 4 6
+keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+click_cell 2 2
+click_button Удалить
+close_box "Повторите ввод" space
+expect_main_has_keyboard
+type_text "61"
+keys ctrl+s
+with_field "$work/expected" 6 4 61.00 >"$work/step"
+without_record "$work/step" 2 >"$work/expected-2"
+expect_file "$work/expected-2"
 close_editor

@@ -53,9 +53,8 @@ public:
   // found a table or reported a problem.
   bool Walk(const std::string &directory) {
     const long long filesBefore = Files;
-    const std::string table = JoinPath(directory, DataFileName);
-    if (HoldsTable(table))
-      CheckFile(table);
+    // A directory that cannot be read is the one problem there: whether it
+    // holds a table is not known.
     DIR *dir = ::opendir(directory.c_str());
     if (dir == nullptr) {
       out_ << directory << ": Не удалось прочитать каталог " << directory << ": "
@@ -63,6 +62,9 @@ public:
       Raise(ExitFailure);
       return true;
     }
+    const std::string table = JoinPath(directory, DataFileName);
+    if (HoldsTable(table))
+      CheckFile(table);
     std::vector<std::string> subdirectories;
     while (const dirent *entry = ::readdir(dir)) {
       const std::string name = entry->d_name;

@@ -12,6 +12,7 @@
 #include "Records.h"
 #include "Runs.h"
 #include "TestFiles.h"
+#include "Unprivileged.h"
 
 namespace {
 
@@ -235,16 +236,16 @@ TEST(Check, RecursiveWalkInNameOrderSkippingDirectoriesWithoutTables) {
 }
 
 TEST(Check, UnreadableDirectoryInTheWalkIsReported) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "root reads every directory whatever its permission bits";
-  TempDir dir;
-  std::filesystem::create_directories(dir / "closed");
-  WriteBytes(dir / "plast.bdf", GoodFile(1));
-  std::filesystem::permissions(dir / "closed", std::filesystem::perms::none);
-  const Outcome run = Plastbdf({"check", "-r", dir.Path()});
-  EXPECT_EQ(run.Out, dir / "closed: Не удалось прочитать каталог " + dir / "closed" +
-                         ": Permission denied\n");
-  EXPECT_EQ(run.Status, 1);
+  AsUnprivilegedUser([] {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "closed");
+    WriteBytes(dir / "plast.bdf", GoodFile(1));
+    std::filesystem::permissions(dir / "closed", std::filesystem::perms::none);
+    const Outcome run = Plastbdf({"check", "-r", dir.Path()});
+    EXPECT_EQ(run.Out, dir / "closed: Не удалось прочитать каталог " + dir / "closed" + ": " +
+                           SystemErrorText(EACCES) + "\n");
+    EXPECT_EQ(run.Status, 1);
+  });
 }
 
 } // namespace

@@ -386,16 +386,37 @@ protected:
     QLineEdit::mouseReleaseEvent(event);
   }
 
+  // The line edit's own menu, in the program's language, whose paste goes
+  // through the key handler.
   void contextMenuEvent(QContextMenuEvent *event) override {
-    QMenu *menu = createStandardContextMenu();
-    for (QAction *action : menu->actions()) {
-      if (action->objectName() == QLatin1String("edit-paste")) {
-        action->disconnect();
-        connect(action, &QAction::triggered, this, [this] { paste_(this, QClipboard::Clipboard); });
-      }
-    }
-    menu->exec(event->globalPos());
-    delete menu;
+    QMenu menu(this);
+    const auto add = [&menu](const char *text, QKeySequence::StandardKey key, bool enabled,
+                             const char *name) {
+      QAction *action = menu.addAction(QString::fromUtf8(text));
+      action->setShortcut(key);
+      action->setEnabled(enabled);
+      action->setObjectName(QLatin1String(name));
+      return action;
+    };
+    const bool selected = hasSelectedText();
+    connect(add("Отменить", QKeySequence::Undo, isUndoAvailable(), "edit-undo"),
+            &QAction::triggered, this, &QLineEdit::undo);
+    connect(add("Повторить", QKeySequence::Redo, isRedoAvailable(), "edit-redo"),
+            &QAction::triggered, this, &QLineEdit::redo);
+    menu.addSeparator();
+    connect(add("Вырезать", QKeySequence::Cut, selected, "edit-cut"), &QAction::triggered, this,
+            &QLineEdit::cut);
+    connect(add("Копировать", QKeySequence::Copy, selected, "edit-copy"), &QAction::triggered,
+            this, &QLineEdit::copy);
+    connect(add("Вставить", QKeySequence::Paste,
+                !QGuiApplication::clipboard()->text().isEmpty(), "edit-paste"),
+            &QAction::triggered, this, [this] { paste_(this, QClipboard::Clipboard); });
+    connect(add("Удалить", QKeySequence::Delete, selected, "edit-delete"), &QAction::triggered,
+            this, &QLineEdit::del);
+    menu.addSeparator();
+    connect(add("Выделить всё", QKeySequence::SelectAll, !text().isEmpty(), "select-all"),
+            &QAction::triggered, this, &QLineEdit::selectAll);
+    menu.exec(event->globalPos());
   }
 
 private:

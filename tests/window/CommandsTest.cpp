@@ -2,7 +2,10 @@
 // window, with keys typed into the real cell editor.
 #include <QApplication>
 #include <QHeaderView>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QTableWidget>
 #include <QToolTip>
@@ -718,6 +721,38 @@ TEST_F(KeyFilterTest, EditorCopiesAndCutsAndPastesThroughTheFilter) {
   QApplication::clipboard()->setText("Жa 1");
   QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(editor->text(), "Жa 1") << "a text column takes every character";
+}
+
+// Opens the editor's context menu and chooses one of its commands.
+bool ChooseFromContextMenu(QLineEdit *editor, const char *command) {
+  bool chosen = false;
+  QTimer::singleShot(0, [&chosen, command] {
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction *action : menu->actions())
+      if (action->objectName() == command && action->isEnabled()) {
+        action->trigger();
+        chosen = true;
+      }
+    menu->close();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, editor->rect().center(),
+                          editor->mapToGlobal(editor->rect().center()));
+  QApplication::sendEvent(editor, &event);
+  return chosen;
+}
+
+TEST_F(KeyFilterTest, ContextMenuPastesThroughTheFilter) {
+  Start(GoodFile(1));
+  QLineEdit *editor = ClickCell(form->StringGrid1, 4, 1);
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  ASSERT_TRUE(ChooseFromContextMenu(editor, "edit-cut"));
+  EXPECT_EQ(Cell(4, 1), "") << "the cell follows a cut";
+  QApplication::clipboard()->setText("4a2");
+  ASSERT_TRUE(ChooseFromContextMenu(editor, "edit-paste"));
+  EXPECT_EQ(editor->text(), "42");
+  EXPECT_EQ(Cell(4, 1), "42");
 }
 
 TEST_F(KeyFilterTest, EitherDecimalMarkIsTypedAsTheRegionalOne) {

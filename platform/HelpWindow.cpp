@@ -5,6 +5,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include "Forms.h"
+
 namespace {
 QString Q(const String &text) { return QString::fromStdString(text); }
 

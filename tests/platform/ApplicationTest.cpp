@@ -14,9 +14,13 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "AppEvnts.h"
 #include "BoxRecorder.h"
-#include "Controls.h"
+#include "ComCtrls.h"
+#include "Forms.h"
+#include "Grids.h"
 #include "QtInput.h"
+#include "StdCtrls.h"
 
 namespace {
 

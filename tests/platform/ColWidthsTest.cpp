@@ -10,7 +10,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "Controls.h"
+#include "Forms.h"
+#include "Grids.h"
 #include "QtInput.h"
 #include "Settings.h"
 #include "TestFiles.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Controls.h"
+#include "Dialogs.h"
 #include "SysUtils.h"
 
 namespace {

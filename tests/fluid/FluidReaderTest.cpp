@@ -1,37 +1,21 @@
+// Reading the data file: the lines, their fields, what stops a load, and
+// where each record was found.
 #include <gtest/gtest.h>
 
-#include <cfloat>
-#include <clocale>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstdint>
-#include <cstring>
-#include <filesystem>
+#include <cerrno>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include "FluidFile.h"
+#include "FluidReader.h"
 #include "Records.h"
 #include "SystemCallProbe.h"
 #include "TestFiles.h"
 #include "Unprivileged.h"
 
 namespace {
-
-std::string TextOf(const FluidTable &table, int column, int record) {
-  return TextValue(table, column, record);
-}
-
-TEST(FluidFileWrite, WorkedExampleIsOneExactLine) {
-  GoodTable sample(1);
-  PutGoodRecord(sample.Table, 0);
-  sample.Texts[0] = WorkedExampleTexts();
-  ASSERT_EQ(WorkedExampleLine.size(), 154u);
-  EXPECT_EQ(FormatFluidFile(sample.Table, sample.Texts), WorkedExampleLine);
-}
 
 TEST(FluidFileRead, WorkedExampleReadsBack) {
   TempDir dir;
@@ -46,178 +30,6 @@ TEST(FluidFileRead, WorkedExampleReadsBack) {
   for (int column = FirstRealColumn; column <= FluidFieldCount; ++column)
     EXPECT_EQ(RealValue(table, column, 0), GoodReals[column - FirstRealColumn])
         << "column " << column;
-}
-
-TEST(FluidFileWrite, SizesAndLineEnds) {
-  for (int n : {0, 1, 2, 5, MaxFluidRecords}) {
-    GoodTable sample(n);
-    TempDir dir;
-    SaveResult result = SaveFluidFile(sample.Table, sample.Texts,
-                                      (dir / "plast.bdf").c_str(), false);
-    ASSERT_FALSE(result.Error) << result.Error.Message();
-    std::string bytes = ReadBytes(dir / "plast.bdf");
-    EXPECT_EQ(bytes.size(), n == 0 ? 0u : 156u * static_cast<unsigned>(n) - 2) << n;
-    if (n > 0) {
-      EXPECT_NE(bytes.back(), '\n');
-    }
-    // Every line is 154 bytes, and line ends are always CR LF.
-    std::size_t start = 0, lines = 0;
-    while (start < bytes.size()) {
-      std::size_t end = bytes.find("\r\n", start);
-      std::size_t stop = end == std::string::npos ? bytes.size() : end;
-      EXPECT_EQ(stop - start, 154u);
-      ++lines;
-      start = end == std::string::npos ? bytes.size() : end + 2;
-    }
-    EXPECT_EQ(lines, static_cast<std::size_t>(n));
-    FluidTable back = EmptyTable();
-    ASSERT_FALSE(LoadFluidFile(back, (dir / "plast.bdf").c_str()));
-    ASSERT_EQ(back.RecordCount, n);
-    for (int i = 0; i < n; ++i)
-      EXPECT_EQ(back.Tpl[i], 20 + i);
-  }
-}
-
-TEST(FluidFileWrite, MissingValueInEveryRealReadsBackExactly) {
-  GoodTable sample(1);
-  for (int column = FirstRealColumn; column <= FluidFieldCount; ++column)
-    RealValue(sample.Table, column, 0) = MissingValue;
-  sample.Texts[0] = {"", "", ""};
-  std::string line = FormatFluidFile(sample.Table, sample.Texts);
-  EXPECT_EQ(line, std::string(25 + 1 + 25 + 1 + 15, ' ') +
-                      "  -1.00  -1.00  -1.00   -1.0   -1.0  -1.000  -1.000  -1.000"
-                      "   -1.0 -1.000 -1.000 -1.000");
-  TempDir dir;
-  WriteBytes(dir / "plast.bdf", line);
-  FluidTable back = EmptyTable();
-  ASSERT_FALSE(LoadFluidFile(back, (dir / "plast.bdf").c_str()));
-  ASSERT_EQ(back.RecordCount, 1);
-  for (int column = FirstRealColumn; column <= FluidFieldCount; ++column)
-    EXPECT_EQ(RealValue(back, column, 0), -1.0) << column;
-  EXPECT_EQ(TextOf(back, 1, 0), std::string(25, ' '));
-  EXPECT_EQ(TextOf(back, 3, 0), std::string(15, ' '));
-}
-
-TEST(FluidFileWrite, KeepsOnlyTheFieldsDecimals) {
-  GoodTable sample(1);
-  sample.Table.Pg[0] = 1.2346;
-  sample.Table.Tpl[0] = 20.005; // binary 20.00499…, so it rounds down
-  TempDir dir;
-  ASSERT_FALSE(SaveFluidFile(sample.Table, sample.Texts, (dir / "plast.bdf").c_str(), false).Error);
-  FluidTable back = EmptyTable();
-  ASSERT_FALSE(LoadFluidFile(back, (dir / "plast.bdf").c_str()));
-  EXPECT_EQ(back.Pg[0], 1.235);
-  EXPECT_EQ(back.Tpl[0], 20.0);
-}
-
-// The writer's numbers are what printf "%.Nf" writes in the C locale, halves
-// and near-halves included.
-TEST(FluidFileWrite, RealsAreWrittenAsPrintfWritesThem) {
-  std::vector<double> values = {0.0,    -0.0,   0.125, 0.375, 2.675,  1.005,  -1.005, 0.0005,
-                                -0.0004, 999.995, 99.9995, 1e-9, 12.345, 0.045, 1234.5, -7.25};
-  std::uint64_t state = 12345;
-  for (int i = 0; i < 20000; ++i) {
-    state = state * 6364136223846793005u + 1442695040888963407u;
-    const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
-    const double scale[] = {1, 10, 100, 1000, 0.01};
-    values.push_back((unit - 0.3) * scale[i % 5]);
-    values.push_back(std::round(unit * 100000) / 1000 + 0.0005); // near halves
-  }
-  ScopedLocale c("C");
-  GoodTable sample(1);
-  sample.Texts[0] = {"", "", ""};
-  for (double value : values) {
-    for (int column : {4, 7, 9}) { // two, one and three decimals
-      const FluidField &field = FieldOfColumn(column);
-      RealValue(sample.Table, column, 0) = value;
-      char expected[64];
-      std::snprintf(expected, sizeof expected, "%*.*f", field.Width, field.Decimals, value);
-      const std::string line = FormatFluidFile(sample.Table, sample.Texts);
-      RealValue(sample.Table, column, 0) = 0;
-      if (std::strlen(expected) > static_cast<std::size_t>(field.Width))
-        continue; // does not fit: refused before writing
-      ASSERT_EQ(line.substr(static_cast<std::size_t>(field.Start), static_cast<std::size_t>(field.Width)),
-                expected)
-          << value << " in column " << column;
-    }
-  }
-}
-
-TEST(FluidFileWrite, TextsWithInnerBlanksAndFullWidthRoundTrip) {
-  GoodTable sample(1);
-  sample.Texts[0] = {Cp1251("Сургутнефтегаз Восток Ю-2"), Cp1251("Нижне Вартовское"),
-                     Cp1251("ЮВ1 кровля 2 ab")};
-  ASSERT_EQ(sample.Texts[0][0].size(), 25u);
-  ASSERT_EQ(sample.Texts[0][2].size(), 15u);
-  TempDir dir;
-  ASSERT_FALSE(SaveFluidFile(sample.Table, sample.Texts, (dir / "plast.bdf").c_str(), false).Error);
-  FluidTable back = EmptyTable();
-  ASSERT_FALSE(LoadFluidFile(back, (dir / "plast.bdf").c_str()));
-  EXPECT_EQ(TextOf(back, 1, 0), sample.Texts[0][0]);
-  EXPECT_EQ(TextOf(back, 2, 0), std::string(9, ' ') + sample.Texts[0][1]);
-  EXPECT_EQ(TextOf(back, 3, 0), sample.Texts[0][2]);
-}
-
-// The C library would follow the user's locale after the window starts; the
-// file must not.
-TEST(FluidFileLocale, SameBytesAndValuesUnderRussianLocale) {
-  GoodTable sample(3);
-  sample.Table.Pg[1] = 1.2346;
-  const std::string expected = FormatFluidFile(sample.Table, sample.Texts);
-  ASSERT_NE(expected.find("  1.235 "), std::string::npos);
-
-  ScopedLocale russian("ru_RU.UTF-8");
-  if (!russian.Ok())
-    GTEST_SKIP() << "locale ru_RU.UTF-8 is not generated on this machine";
-  char probe[16];
-  std::snprintf(probe, sizeof probe, "%.2f", 85.5);
-  ASSERT_STREQ(probe, "85,50") << "the locale did not switch the C library";
-  ASSERT_EQ(std::atof("85.50"), 85.0);
-
-  TempDir dir;
-  ASSERT_FALSE(SaveFluidFile(sample.Table, sample.Texts, (dir / "plast.bdf").c_str(), false).Error);
-  EXPECT_EQ(ReadBytes(dir / "plast.bdf"), expected);
-  FluidTable back = EmptyTable();
-  ASSERT_FALSE(LoadFluidFile(back, (dir / "plast.bdf").c_str()));
-  EXPECT_EQ(back.Pg[1], 1.235);
-  EXPECT_EQ(back.Tpl[2], 22.0);
-  EXPECT_EQ(back.MunCY[0], 12.5);
-  EXPECT_EQ(ParseFileReal(" 850.5"), 850.5);
-}
-
-TEST(FluidFileRead, RealFields) {
-  struct Case {
-    const char *Name;
-    const char *Field;
-    double Expected;
-  } cases[] = {
-      {"plain", "  85.50", 85.5},
-      {"missing", " -1.000", -1.0},
-      {"plus sign", "+2.5", 2.5},
-      {"no whole part", ".5", 0.5},
-      {"no fraction", "5.", 5.0},
-      {"exponent", "1e3", 1000.0},
-      {"exponent sign", "25E-1", 2.5},
-      {"exponent without digits", "1e", 1.0},
-      {"exponent sign only", "1e+", 1.0},
-      {"empty", "", 0.0},
-      {"blanks", "      ", 0.0},
-      {"lone sign and point", " -.", 0.0},
-      {"comma ends the number", "1,5", 1.0},
-      {"letters end the number", "12ab", 12.0},
-      {"hexadecimal", "0x1A", 0.0},
-      {"nan", "nan", 0.0},
-      {"inf", " -inf", 0.0},
-      {"overflow", "1e999", DBL_MAX},
-      {"negative overflow", "-1e999", -DBL_MAX},
-      {"underflow", "1e-999", 0.0},
-      {"tab before", "\t7", 7.0},
-  };
-  for (const Case &c : cases) {
-    double value = ParseFileReal(c.Field);
-    EXPECT_EQ(value, c.Expected) << c.Name;
-    EXPECT_TRUE(std::isfinite(value)) << c.Name;
-  }
 }
 
 // Builds file content from lines of the given lengths: each line is a good
@@ -410,59 +222,53 @@ TEST(FluidFileRead, FileWithoutReadPermissionIsReported) {
   });
 }
 
-TEST(DataFilePath, IsPlastBdfInTheWorkingDirectory) {
-  const auto old = std::filesystem::current_path();
-  TempDir dir;
-  std::filesystem::current_path(dir.Path());
-  char buffer[DataFilePathSize];
-  FluidError error = WorkOutDataFilePath(buffer);
-  EXPECT_FALSE(error);
-  EXPECT_STREQ(buffer, (dir / "plast.bdf").c_str());
-
-  std::filesystem::current_path("/");
-  EXPECT_FALSE(WorkOutDataFilePath(buffer));
-  EXPECT_STREQ(buffer, "/plast.bdf");
-  std::filesystem::current_path(old);
+TEST(RecordPlace, EveryRecordKnowsItsLineAndStart) {
+  const std::string good = WorkedExampleLine;
+  using Places = std::vector<std::pair<int, int>>;
+  struct Case {
+    const char *Name;
+    std::string Bytes;
+    Places Expected; // line, offset of each record
+  } cases[] = {
+      {"empty file", "", {}},
+      {"CR LF between lines", good + "\r\n" + good + "\r\n" + good, {{1, 0}, {2, 0}, {3, 0}}},
+      {"lone LF and a final line end", good + "\n" + good + "\r\n", {{1, 0}, {2, 0}}},
+      {"long line whose rest is a record",
+       good + std::string(100, ' ') + good + "\r\n" + good,
+       {{1, 0}, {1, 254}, {2, 0}}},
+      {"line of three records",
+       good + std::string(100, ' ') + good + std::string(100, 'x') + good,
+       {{1, 0}, {1, 254}, {1, 508}}},
+      {"records before a short line", good + "\r\n" + good + "\r\nshort", {{1, 0}, {2, 0}}},
+  };
+  for (const Case &c : cases) {
+    TempDir dir;
+    WriteBytes(dir / "plast.bdf", c.Bytes);
+    FluidTable table = EmptyTable();
+    std::vector<RecordPlace> places{{9, 9}}; // replaced, not added to
+    LoadFluidFile(table, (dir / "plast.bdf").c_str(), places);
+    Places got;
+    for (const RecordPlace &place : places)
+      got.emplace_back(place.Line, place.Offset);
+    EXPECT_EQ(got, c.Expected) << c.Name;
+    EXPECT_EQ(static_cast<int>(places.size()), table.RecordCount) << c.Name;
+  }
 }
 
-TEST(DataFilePath, TooLongIsRefusedNotCut) {
-  const auto old = std::filesystem::current_path();
+TEST(RecordPlace, ErrorsAreTheReadersOwn) {
   TempDir dir;
-  // Grow the directory name until the full name reaches 259 and then 260.
-  std::string deep = dir.Path();
-  while (deep.size() + 1 + 9 < 240)
-    deep += "/d";
-  std::filesystem::create_directories(deep);
-  std::string fits = deep + "/" + std::string(259 - deep.size() - 1 - 10, 'f');
-  std::string over = fits + "g";
-  std::filesystem::create_directory(fits);
-  std::filesystem::create_directory(over);
-  char buffer[DataFilePathSize];
+  WriteBytes(dir / "plast.bdf", WorkedExampleLine + "\r\nshort");
+  FluidTable a = EmptyTable(), b = EmptyTable();
+  std::vector<RecordPlace> places;
+  const FluidError plain = LoadFluidFile(a, (dir / "plast.bdf").c_str());
+  const FluidError placed = LoadFluidFile(b, (dir / "plast.bdf").c_str(), places);
+  EXPECT_EQ(placed.Kind, FluidErrorKind::ShortLine);
+  EXPECT_EQ(placed.Message(), plain.Message());
+  EXPECT_EQ(b.RecordCount, a.RecordCount);
 
-  std::filesystem::current_path(fits);
-  EXPECT_FALSE(WorkOutDataFilePath(buffer));
-  EXPECT_EQ(std::strlen(buffer), 259u);
-
-  std::filesystem::current_path(over);
-  FluidError error = WorkOutDataFilePath(buffer);
-  EXPECT_EQ(error.Kind, FluidErrorKind::PathTooLong);
-  EXPECT_STREQ(buffer, "");
-  EXPECT_EQ(error.Path, over + "/plast.bdf");
-  std::filesystem::current_path(old);
-}
-
-TEST(DataFilePath, RemovedWorkingDirectoryIsReported) {
-  const auto old = std::filesystem::current_path();
-  TempDir dir;
-  std::string gone = dir / "gone";
-  std::filesystem::create_directory(gone);
-  std::filesystem::current_path(gone);
-  std::filesystem::remove(gone);
-  char buffer[DataFilePathSize] = "x";
-  FluidError error = WorkOutDataFilePath(buffer);
-  std::filesystem::current_path(old);
-  EXPECT_EQ(error.Kind, FluidErrorKind::PathUnavailable);
-  EXPECT_STREQ(buffer, "");
+  // A later load without the list leaves it alone.
+  LoadFluidFile(a, (dir / "plast.bdf").c_str());
+  EXPECT_EQ(places.size(), 1u);
 }
 
 } // namespace

@@ -41,6 +41,14 @@ const std::string &Unchanged() {
 
 } // namespace
 
+FluidError SystemFailure(FluidErrorKind kind, const std::string &path, int code) {
+  FluidError error;
+  error.Kind = kind;
+  error.Path = path;
+  error.SystemError = code;
+  return error;
+}
+
 std::string SystemErrorText(int error) {
   if (error == 0)
     return "неизвестная ошибка";

@@ -50,3 +50,7 @@ struct FluidError {
 // Returns the reason of a failed system call in Russian, whatever the locale;
 // the C library's text for a cause that is not among the common ones.
 std::string SystemErrorText(int error);
+
+// Returns a failure of kind for the file at path, with the errno of the
+// system call that failed.
+FluidError SystemFailure(FluidErrorKind kind, const std::string &path, int code);

@@ -1,9 +1,119 @@
 #include "Dialogs.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "Forms.h"
+
+namespace {
+// A message box that hands the keyboard back to its window as it closes.
+class Box : public QMessageBox {
+public:
+  Box(Icon icon, const QString &caption, const QString &text, QWidget *parent)
+      : QMessageBox(icon, caption, text, QMessageBox::NoButton, parent) {
+    connect(this, &QMessageBox::buttonClicked, this, [this] { HandBack(); });
+  }
+
+protected:
+  bool event(QEvent *event) override {
+    if (event->type() == QEvent::Close) {
+      closedByUser_ = true; // by the window manager's close
+      HandBack();
+    }
+    return QMessageBox::event(event);
+  }
+  // A key or a click reaching the box means the user closes it here: this
+  // program has the user's attention.
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+      closedByUser_ = true;
+    return QMessageBox::eventFilter(watched, event);
+  }
+
+private:
+  // Runs while the box still has the keyboard: once it is gone, the X server
+  // refuses a focus request as old as the key that closed it.
+  void HandBack() {
+    if (closedByUser_ && !handedBack_ && parentWidget() != nullptr && parentWidget()->isVisible()) {
+      handedBack_ = true;
+      parentWidget()->activateWindow();
+    }
+  }
+  bool closedByUser_ = false;
+  bool handedBack_ = false;
+};
+} // namespace
+
+int ShowMessageBox(const TMessageBoxRequest &Request) {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (Request.Flags & 0xF0) {
+  case MB_ICONSTOP:
+    icon = QMessageBox::Critical;
+    break;
+  case MB_ICONQUESTION:
+    icon = QMessageBox::Question;
+    break;
+  case MB_ICONWARNING:
+    icon = QMessageBox::Warning;
+    break;
+  case MB_ICONINFORMATION:
+    icon = QMessageBox::Information;
+    break;
+  default:
+    break;
+  }
+  QWidget *parent = QApplication::activeWindow();
+  TForm *mainForm = Application->MainForm();
+  if (parent == nullptr && mainForm != nullptr && mainForm->Visible())
+    parent = mainForm->Native();
+  Box box(icon, QString::fromStdString(Request.Caption), QString::fromStdString(Request.Text),
+          parent);
+  box.setTextFormat(Qt::PlainText); // a path or a cell may hold "<b>"
+  // The answers in the program's language: no Qt translation is loaded.
+  struct Answer {
+    const char *Caption;
+    QMessageBox::ButtonRole Role;
+    int Id;
+  };
+  static const Answer ok{"ОК", QMessageBox::AcceptRole, IDOK},
+      cancel{"Отмена", QMessageBox::RejectRole, IDCANCEL}, yes{"Да", QMessageBox::YesRole, IDYES},
+      no{"Нет", QMessageBox::NoRole, IDNO};
+  std::vector<Answer> answers;
+  switch (Request.Flags & 0x0F) {
+  case MB_OKCANCEL:
+    answers = {ok, cancel};
+    break;
+  case MB_YESNO:
+    answers = {yes, no};
+    break;
+  default:
+    answers = {ok};
+    break;
+  }
+  std::vector<QPushButton *> buttons;
+  for (const Answer &answer : answers)
+    buttons.push_back(box.addButton(QString::fromUtf8(answer.Caption), answer.Role));
+  box.setDefaultButton(buttons.front());
+  box.setEscapeButton(buttons.back());
+  qApp->installEventFilter(&box); // sees the keys and clicks of its buttons
+  box.exec();
+  qApp->removeEventFilter(&box);
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (box.clickedButton() == buttons[i])
+      return answers[i].Id;
+  return answers.back().Id;
+}
+
+String ErrorBoxText(const String &message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+    return message + ".";
+  return message;
+}
 
 bool SelectDirectory(const String &Caption, String &Directory) {
   const QString chosen = QFileDialog::getExistingDirectory(

@@ -1,7 +1,29 @@
-// The standard dialogs the program asks the user with.
+// The standard dialogs the program asks the user with, and its message and
+// error boxes.
 #pragma once
 
+#include <functional>
+
+#include "MessageBoxFlags.h"
 #include "SysUtils.h"
+
+// One message box as it is shown.
+struct TMessageBoxRequest {
+  String Text;
+  String Caption;
+  unsigned Flags;
+};
+
+// Answers message boxes in place of the real ones (tests); returns the button.
+using TMessageBoxHandler = std::function<int(const TMessageBoxRequest &)>;
+
+// Shows the real modal box over the active window, or the main form when it is
+// on screen, and returns the button that closed it; Application->MessageBox
+// comes here unless a handler answers.
+int ShowMessageBox(const TMessageBoxRequest &Request);
+
+// Adds the full stop that the error box puts after a message.
+String ErrorBoxText(const String &message);
 
 // Asks for a directory with the standard directory dialog, opened in
 // Directory. Returns true and the chosen one in Directory on OK, false and

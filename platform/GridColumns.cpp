@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QTableWidget>
 
+#include "Forms.h"
+
 TStringGrid::ColumnSizer::ColumnSizer(TStringGrid *grid, QTableWidget *view)
     : QObject(view), grid_(grid), view_(view), header_(view->horizontalHeader()) {
   header_->viewport()->installEventFilter(this);

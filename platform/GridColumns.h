@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-#include "Controls.h"
+#include "Grids.h"
 
 class QHeaderView;
 class QTableWidget;

@@ -1,6 +1,6 @@
 // The string grid on a QTableWidget: its headers are the fixed row and
 // column, its items the other cells.
-#include "Controls.h"
+#include "Grids.h"
 #include "GridColumns.h"
 
 #include <QAction>
@@ -19,6 +19,8 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
+
+#include "Forms.h"
 
 namespace {
 QString Q(const String &text) { return QString::fromStdString(text); }

@@ -6,6 +6,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include "Forms.h"
+
 namespace {
 QString Q(const String &text) { return QString::fromStdString(text); }
 

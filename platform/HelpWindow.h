@@ -2,7 +2,11 @@
 // its own that is not modal. It reads nothing from disk or the network.
 #pragma once
 
-#include "Controls.h"
+#include "Classes.h"
+#include "Property.h"
+#include "SysUtils.h"
+
+class QWidget;
 
 class THelpWindow : public TComponent {
 public:

@@ -6,10 +6,10 @@
 #include <iostream>
 #include <unistd.h>
 
-#include "Controls.h"
 #include "Dialogs.h"
 #include "ExitStatus.h"
 #include "FluidFile.h"
+#include "Forms.h"
 #include "Settings.h"
 #include "Version.h"
 

@@ -4,10 +4,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "Controls.h"
+#include "AppEvnts.h"
+#include "ComCtrls.h"
 #include "FluidFile.h"
 #include "FluidTable.h"
+#include "Forms.h"
+#include "Grids.h"
 #include "HelpWindow.h"
+#include "StdCtrls.h"
 
 class TFormNas : public TForm {
 public:

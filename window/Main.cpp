@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "ExitStatus.h"
 #include "FormNas.h"
+#include "Forms.h"
 
 int WinMain(void *, void *, char *, int) {
   try {

@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "FluidFile.h"
 #include "FluidTable.h"
+#include "FluidWriter.h"
 #include "TestFiles.h"
 
 // The reals of a record that passes every check, in column order 4 to 15.
@@ -31,6 +31,11 @@ inline void PutGoodRecord(FluidTable &table, int i) {
     RealValue(table, column, i) = GoodReals[column - FirstRealColumn];
   if (table.RecordCount <= i)
     table.RecordCount = i + 1;
+}
+
+// Returns the text of column of record, as the table holds it.
+inline std::string TextOf(const FluidTable &table, int column, int record) {
+  return TextValue(table, column, record);
 }
 
 // Returns a zero-filled table, as the window starts with.
@@ -63,6 +68,18 @@ struct GoodTable {
     return *this;
   }
   std::string Bytes() const { return FormatFluidFile(Table, Texts); }
+};
+
+// n records of the good reals, each with the worked example's texts.
+struct Sample {
+  FluidTable Table = EmptyTable();
+  std::vector<RecordTexts> Texts;
+  explicit Sample(int n) {
+    for (int i = 0; i < n; ++i) {
+      PutGoodRecord(Table, i);
+      Texts.push_back(WorkedExampleTexts());
+    }
+  }
 };
 
 // The bytes of a file of n good records.

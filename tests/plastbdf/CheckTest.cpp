@@ -9,6 +9,7 @@
 
 #include "CaseNames.h"
 #include "FluidError.h"
+#include "FluidFile.h"
 #include "Records.h"
 #include "Runs.h"
 #include "TestFiles.h"

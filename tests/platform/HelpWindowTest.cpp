@@ -10,7 +10,9 @@
 #include <QUrl>
 
 #include "BoxRecorder.h"
+#include "Forms.h"
 #include "HelpWindow.h"
+#include "StdCtrls.h"
 #include "QtInput.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "Controls.h"
+#include "Forms.h"
 
 class BoxRecorder {
 public:

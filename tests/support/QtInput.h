@@ -14,7 +14,8 @@
 #include <QToolTip>
 #include <QTest>
 
-#include "Controls.h"
+#include "Forms.h"
+#include "Grids.h"
 
 // Types each character as a key press carrying its text, as a keyboard does.
 inline void TypeText(QWidget *widget, const QString &text) {

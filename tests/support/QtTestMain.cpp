@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "Controls.h"
+#include "Forms.h"
 #include "TestFiles.h"
 
 int main(int argc, char **argv) {

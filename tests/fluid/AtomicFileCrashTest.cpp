@@ -11,7 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "FluidFile.h"
+#include "FluidWriter.h"
 #include "Records.h"
 #include "TestFiles.h"
 

@@ -1,160 +1,25 @@
-// Saving: the fit test, the atomic replace, and what a failure leaves behind.
+// Saving: the atomic replace, and what a failure leaves behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "FluidFile.h"
+#include "AtomicFile.h"
+#include "FluidReader.h"
+#include "FluidWriter.h"
 #include "Records.h"
 #include "SystemCallProbe.h"
 #include "TestFiles.h"
 #include "Unprivileged.h"
 
 namespace {
-
-std::string Repeat(const std::string &piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i)
-    out += piece;
-  return out;
-}
-
-struct Sample {
-  FluidTable Table = EmptyTable();
-  std::vector<RecordTexts> Texts;
-  explicit Sample(int n) {
-    for (int i = 0; i < n; ++i) {
-      PutGoodRecord(Table, i);
-      Texts.push_back(WorkedExampleTexts());
-    }
-  }
-};
-
-TEST(FluidError, CommonReasonsAreRussianWhateverTheLocale) {
-  struct Case {
-    int Error;
-    const char *Reason;
-  } cases[] = {
-      {ENOSPC, "на диске нет места"},
-      {EDQUOT, "превышена дисковая квота"},
-      {EACCES, "нет прав доступа"},
-      {EPERM, "нет прав доступа"},
-      {EROFS, "файловая система доступна только для чтения"},
-      {EISDIR, "на месте файла находится каталог"},
-      {ENOENT, "нет такого файла или каталога"},
-      {ENOTDIR, "нет такого каталога"},
-      {ENAMETOOLONG, "слишком длинное имя"},
-      {ELOOP, "символические ссылки образуют петлю"},
-      {EIO, "ошибка ввода-вывода"},
-      {EFBIG, "файл слишком велик"},
-      {EBUSY, "файл занят"},
-      {ETXTBSY, "файл занят"},
-      {0, "неизвестная ошибка"},
-  };
-  for (const char *locale : {"C", "C.UTF-8", "en_US.UTF-8"}) {
-    ScopedLocale scoped(locale);
-    if (!scoped.Ok())
-      continue;
-    for (const Case &c : cases) {
-      FluidError error;
-      error.Kind = FluidErrorKind::WriteFailed;
-      error.Path = "/d/plast.bdf";
-      error.SystemError = c.Error;
-      EXPECT_EQ(error.Message(),
-                std::string("Не удалось записать файл /d/plast.bdf: ") + c.Reason +
-                    ". Файл не изменён.")
-          << locale << " " << c.Error;
-    }
-    // Anything else in the C library's words.
-    EXPECT_EQ(SystemErrorText(EXDEV), std::strerror(EXDEV)) << locale;
-  }
-}
-
-TEST(FluidFit, FindsTheFirstValueThatBreaksTheLayout) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  struct Case {
-    const char *Name;
-    int Column;
-    double Real;        // used for a real column
-    std::string Text;   // used for a text column
-    FitProblem Expected;
-  } cases[] = {
-      {"GN that prints as 1000.00", 6, 999.996, "", FitProblem::RealTooWide},
-      {"GN just below that", 6, 999.994, "", FitProblem::None},
-      {"Pg that prints as 100.000", 13, 99.9996, "", FitProblem::RealTooWide},
-      {"Ym that prints as 100.000", 14, 99.9999, "", FitProblem::RealTooWide},
-      {"Ya that prints as 100.000", 15, 99.99951, "", FitProblem::RealTooWide},
-      {"MunCY that prints as 1000.000", 9, 999.9996, "", FitProblem::RealTooWide},
-      {"Mun50 of -150", 10, -150, "", FitProblem::RealTooWide},
-      {"MunPY of -100", 11, -100, "", FitProblem::RealTooWide},
-      {"MunPY of -99.999", 11, -99.999, "", FitProblem::None},
-      {"PPY of -1000", 8, -1000, "", FitProblem::RealTooWide},
-      {"PPY of -999.9", 8, -999.9, "", FitProblem::None},
-      {"Tpl of 300", 4, 300, "", FitProblem::None},
-      {"a NaN", 5, nan, "", FitProblem::RealTooWide},
-      {"an infinity", 12, std::numeric_limits<double>::infinity(), "", FitProblem::RealTooWide},
-      {"Enterprise of 25 bytes", 1, 0, std::string(25, 'a'), FitProblem::None},
-      {"Enterprise of 26 bytes", 1, 0, std::string(26, 'a'), FitProblem::TextTooLong},
-      {"OilField of 26 bytes", 2, 0, Cp1251(Repeat("Я", 26)), FitProblem::TextTooLong},
-      {"Formation of 15 bytes", 3, 0, std::string(15, 'b'), FitProblem::None},
-      {"Formation of 16 bytes", 3, 0, std::string(16, 'b'), FitProblem::TextTooLong},
-      {"a line feed in a text", 2, 0, "a\nb", FitProblem::TextBreaksLine},
-      {"a zero byte in a text", 3, 0, std::string("a\0b", 3), FitProblem::TextBreaksLine},
-  };
-  for (const Case &c : cases) {
-    Sample sample(3);
-    if (FieldOfColumn(c.Column).IsText())
-      sample.Texts[1][static_cast<std::size_t>(c.Column - 1)] = c.Text;
-    else
-      RealValue(sample.Table, c.Column, 1) = c.Real;
-    FluidError error = FindUnfitValue(sample.Table, sample.Texts);
-    EXPECT_EQ(error.Problem, c.Expected) << c.Name;
-    if (c.Expected != FitProblem::None) {
-      EXPECT_EQ(error.Kind, FluidErrorKind::ValueDoesNotFit) << c.Name;
-      EXPECT_EQ(error.Record, 1) << c.Name;
-      EXPECT_EQ(error.Column, c.Column) << c.Name;
-    } else {
-      EXPECT_FALSE(error) << c.Name;
-    }
-  }
-}
-
-TEST(FluidFit, ReportsRecordsInOrderAndColumnsInOrder) {
-  Sample sample(3);
-  sample.Table.Ya[1] = 999.0;
-  sample.Texts[1][2] = std::string(20, 'x');
-  sample.Table.GN[2] = 5000;
-  FluidError error = FindUnfitValue(sample.Table, sample.Texts);
-  EXPECT_EQ(error.Record, 1);
-  EXPECT_EQ(error.Column, 3);
-  // Records past RecordCount are never looked at.
-  sample.Table.RecordCount = 1;
-  EXPECT_FALSE(FindUnfitValue(sample.Table, sample.Texts));
-}
-
-TEST(FluidSave, RefusesAValueThatDoesNotFitAndWritesNothing) {
-  TempDir dir;
-  const std::string path = dir / "plast.bdf";
-  WriteBytes(path, "old bytes");
-  Sample sample(2);
-  sample.Table.GN[1] = 999.996;
-  SaveResult result = SaveFluidFile(sample.Table, sample.Texts, path.c_str(), false);
-  EXPECT_EQ(result.Error.Kind, FluidErrorKind::ValueDoesNotFit);
-  EXPECT_EQ(result.Error.Record, 1);
-  EXPECT_EQ(result.Error.Column, 6);
-  EXPECT_EQ(ReadBytes(path), "old bytes");
-  EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf");
-}
 
 TEST(FluidSave, ReplacesTheFileAndLeavesNoTemporaryFile) {
   TempDir dir;

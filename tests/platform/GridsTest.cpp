@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "BoxRecorder.h"
-#include "Controls.h"
+#include "Forms.h"
+#include "Grids.h"
+#include "StdCtrls.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <vector>
 
-#include "Controls.h"
 #include "SysUtils.h"
 
 namespace {
@@ -199,16 +198,6 @@ TEST(RegionalSettings, ReadFromTheEnvironment) {
     GTEST_SKIP() << "runs under a set locale from its own ctest entry";
   EXPECT_EQ(CharToUtf8(FormatSettings.DecimalSeparator), expected);
   EXPECT_EQ(FloatToStr(1.5), std::string("1") + expected + "5");
-}
-
-TEST(ErrorBoxText, AddsAFullStopAfterHigherCharacters) {
-  EXPECT_EQ(ErrorBoxText("abc"), "abc.");
-  EXPECT_EQ(ErrorBoxText("abc."), "abc.");
-  EXPECT_EQ(ErrorBoxText(""), "");
-  EXPECT_EQ(ErrorBoxText("(a)"), "(a)");
-  EXPECT_EQ(ErrorBoxText("a-"), "a-");
-  EXPECT_EQ(ErrorBoxText("a/"), "a/.");
-  EXPECT_EQ(ErrorBoxText("Файл"), "Файл.");
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "FluidFile.h"
+#include "FluidReader.h"
 #include "Records.h"
 #include "TestFiles.h"
 #include "Unprivileged.h"

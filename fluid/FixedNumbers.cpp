@@ -1,0 +1,101 @@
+#include "FixedNumbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+#include <system_error>
+
+namespace {
+
+bool IsCBlank(char c) {
+  return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+locale_t CLocale() {
+  static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return locale;
+}
+
+} // namespace
+
+std::string FormatReal(double value, int decimals) {
+  const double scaled = std::fabs(value) * PowersOfTen[decimals];
+  if (std::isfinite(value) && scaled < 1e9) {
+    // The product is off by far less than 1e-6, so unless it lies that close
+    // to a half, it rounds the way the exact value does.
+    const auto whole = static_cast<std::uint64_t>(scaled);
+    const double fraction = scaled - static_cast<double>(whole);
+    if (std::fabs(fraction - 0.5) > 1e-6) {
+      const std::uint64_t rounded = whole + (fraction > 0.5 ? 1 : 0);
+      char digits[24];
+      auto [end, ec] = std::to_chars(digits, digits + sizeof digits, rounded);
+      (void)ec;
+      std::string text(digits, end);
+      const auto d = static_cast<std::size_t>(decimals);
+      if (text.size() <= d)
+        text.insert(0, d + 1 - text.size(), '0');
+      if (d > 0)
+        text.insert(text.size() - d, 1, '.');
+      if (std::signbit(value))
+        text.insert(0, 1, '-');
+      return text;
+    }
+  }
+  char buffer[400];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                 std::chars_format::fixed, decimals);
+  if (ec != std::errc())
+    return std::string(sizeof buffer, '#');
+  return std::string(buffer, end);
+}
+
+double ParseFileReal(std::string_view field) {
+  const char *p = field.data();
+  const char *const end = p + field.size();
+  while (p < end && IsCBlank(*p))
+    ++p;
+  const char *const begin = p;
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '+' || *p == '-'))
+    ++p;
+  std::uint64_t mantissa = 0; // exact while there are at most 15 digits
+  int digits = 0, decimals = 0;
+  for (unsigned d; p < end && (d = static_cast<unsigned char>(*p - '0')) <= 9; ++p, ++digits)
+    mantissa = mantissa * 10 + d;
+  if (p < end && *p == '.') {
+    ++p;
+    for (unsigned d; p < end && (d = static_cast<unsigned char>(*p - '0')) <= 9; ++p)
+      mantissa = mantissa * 10 + d, ++digits, ++decimals;
+  }
+  if (digits == 0)
+    return 0.0;
+  bool exponent = false;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    const char *q = p + 1;
+    if (q < end && (*q == '+' || *q == '-'))
+      ++q;
+    if (q < end && IsDigit(*q)) {
+      while (q < end && IsDigit(*q))
+        ++q;
+      p = q;
+      exponent = true;
+    }
+  }
+  if (!exponent && digits <= 15) {
+    // Both operands are exact doubles, so the one rounding of the division
+    // gives the nearest double, as strtod does.
+    const double value = static_cast<double>(mantissa) / PowersOfTen[decimals];
+    return negative ? -value : value;
+  }
+  // A plain decimal number still: strtod_l converts it in the C locale and
+  // handles overflow and underflow.
+  std::string number(begin, p);
+  double value = ::strtod_l(number.c_str(), nullptr, CLocale());
+  if (std::isinf(value))
+    value = std::copysign(std::numeric_limits<double>::max(), value);
+  return value;
+}

@@ -1,0 +1,51 @@
+// The numbers of the data file as text: a real read from its field the way
+// the file has always been read, and written with the field's decimals in the
+// C locale, whatever the user's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The powers of ten up to 10^15, each an exact double.
+inline constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// Reads one real of a file field the way the file has always been read: blanks,
+// a sign, digits, a point, digits and an exponent; anything else ends it.
+// Never yields NaN or an infinity; a field with no number reads as 0.
+double ParseFileReal(std::string_view field);
+
+// Reads a real field of width W with D decimals laid out as the writer lays
+// it out ("  -12.50"); any other text goes to the general reader, which gives
+// the same value.
+template <int W, int D> [[gnu::always_inline]] inline double ParseRealField(const char *f) {
+  constexpr int point = W - D - 1;
+  if (f[point] != '.')
+    return ParseFileReal(std::string_view(f, W));
+  int i = 0;
+  while (i < point && f[i] == ' ')
+    ++i;
+  const bool negative = i < point && f[i] == '-';
+  i += negative;
+  if (i == point)
+    return ParseFileReal(std::string_view(f, W));
+  std::uint64_t mantissa = 0;
+  for (; i < point; ++i) {
+    const unsigned d = static_cast<unsigned char>(f[i] - '0');
+    if (d > 9)
+      return ParseFileReal(std::string_view(f, W));
+    mantissa = mantissa * 10 + d;
+  }
+  for (int j = point + 1; j < W; ++j) {
+    const unsigned d = static_cast<unsigned char>(f[j] - '0');
+    if (d > 9)
+      return ParseFileReal(std::string_view(f, W));
+    mantissa = mantissa * 10 + d;
+  }
+  const double value = static_cast<double>(mantissa) / PowersOfTen[D];
+  return negative ? -value : value;
+}
+
+// Writes value with the field's decimals, as printf "%.Nf" does in the C locale.
+std::string FormatReal(double value, int decimals);

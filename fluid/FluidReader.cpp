@@ -1,0 +1,173 @@
+#include "FluidReader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "FixedNumbers.h"
+
+namespace {
+
+constexpr int LineBufferChars = 254;       // what one read of a line takes
+constexpr int ShortestReadableLine = 148;  // the start of the last field
+constexpr std::size_t ReadLimit = FluidReadLimit;
+static_assert(ReadLimit == 2 * (MaxFluidRecords * LineBufferChars + 1) + 1);
+
+// The list of record places that the load running now fills, if any.
+thread_local std::vector<RecordPlace> *PlacesOut = nullptr;
+
+FluidError ErrorAt(FluidErrorKind kind, const char *path, int line) {
+  FluidError error;
+  error.Kind = kind;
+  error.Path = path;
+  error.Line = line;
+  return error;
+}
+
+// Makes every CR LF a single line feed, in place; a lone CR stays. Returns
+// the new size.
+std::size_t JoinLineEnds(char *text, std::size_t size) {
+  const char *const end = text + size;
+  char *out = text;
+  const char *in = text;
+  while (in < end) {
+    const char *cr = static_cast<const char *>(std::memchr(in, '\r', static_cast<std::size_t>(end - in)));
+    const char *stop = cr ? cr : end;
+    if (out != in)
+      std::memmove(out, in, static_cast<std::size_t>(stop - in));
+    out += stop - in;
+    if (cr == nullptr)
+      break;
+    in = cr + 1;
+    if (in < end && *in == '\n')
+      continue; // the CR goes; the LF is copied with the next run
+    *out++ = '\r';
+  }
+  return static_cast<std::size_t>(out - text);
+}
+
+// Stores a line that holds every field whole.
+void StoreFullRecord(FluidTable &table, int record, const char *line) {
+#define FLUID_STORE_TEXT(name, column, width, decimals, ...)                        \
+  std::memcpy(table.name[record], line + FieldOfColumn(column).Start, width);  \
+  table.name[record][width] = '\0';
+  FLUID_TEXT_FIELDS(FLUID_STORE_TEXT)
+#undef FLUID_STORE_TEXT
+#define FLUID_STORE_REAL(name, column, width, decimals, ...)                        \
+  table.name[record] =                                                         \
+      ParseRealField<width, decimals>(line + FieldOfColumn(column).Start);
+  FLUID_REAL_FIELDS(FLUID_STORE_REAL)
+#undef FLUID_STORE_REAL
+}
+
+void StoreRecord(FluidTable &table, int record, std::string_view line) {
+  if (line.size() >= static_cast<std::size_t>(FluidLineLength)) {
+    StoreFullRecord(table, record, line.data());
+    return;
+  }
+  // The line's end cuts the last field short.
+  for (const FluidField &field : FluidFields) {
+    std::string_view part =
+        line.substr(static_cast<std::size_t>(field.Start),
+                    static_cast<std::size_t>(field.Width));
+    if (field.IsText()) {
+      char *text = TextValue(table, field.Column, record);
+      std::memset(text, 0, static_cast<std::size_t>(field.Width) + 1);
+      std::memcpy(text, part.data(), part.size());
+    } else {
+      RealValue(table, field.Column, record) = ParseFileReal(part);
+    }
+  }
+}
+
+} // namespace
+
+FluidError LoadFluidFile(FluidTable &table, const char *path, FileStamp *stamp) {
+  table.RecordCount = 0;
+  if (stamp != nullptr)
+    *stamp = StampOfFile(path);
+  // Not blocking, so that a FIFO cannot hold the program before its window.
+  int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT)
+      return {};
+    if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+      return SystemFailure(FluidErrorKind::NotRegularFile, path, error);
+    return SystemFailure(FluidErrorKind::ReadFailed, path, error);
+  }
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return SystemFailure(FluidErrorKind::ReadFailed, path, error);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (S_ISDIR(st.st_mode))
+      return SystemFailure(FluidErrorKind::ReadFailed, path, EISDIR);
+    return SystemFailure(FluidErrorKind::NotRegularFile, path, 0);
+  }
+  if (stamp != nullptr)
+    *stamp = StampOf(st);
+  std::unique_ptr<char[]> buffer;
+  std::size_t size = 0;
+  int readError = ReadUpTo(fd, ReadLimit, buffer, size);
+  ::close(fd);
+  if (readError != 0)
+    return SystemFailure(FluidErrorKind::ReadFailed, path, readError);
+
+  const std::string_view text(buffer.get(), JoinLineEnds(buffer.get(), size));
+  // A zero byte ends a line early; most files have none to look for.
+  const bool hasZero = std::memchr(text.data(), '\0', text.size()) != nullptr;
+  std::size_t pos = 0;
+  int line = 1;             // the file's line where the next piece starts
+  bool continuing = false;  // the next piece is the rest of a long line
+  int offset = 0;           // where the next piece starts in its line
+  while (pos < text.size()) {
+    const std::size_t room = std::min<std::size_t>(LineBufferChars, text.size() - pos);
+    const void *feed = std::memchr(text.data() + pos, '\n', room);
+    const std::size_t end =
+        feed ? static_cast<std::size_t>(static_cast<const char *>(feed) - text.data()) + 1
+             : pos + room;
+    std::string_view piece(text.data() + pos, end - pos);
+    if (table.RecordCount == MaxFluidRecords)
+      return ErrorAt(FluidErrorKind::TooManyRecords, path, line);
+    const void *zero = hasZero ? std::memchr(piece.data(), '\0', piece.size()) : nullptr;
+    std::string_view content =
+        zero ? piece.substr(0, static_cast<std::size_t>(static_cast<const char *>(zero) - piece.data()))
+             : piece;
+    if (static_cast<int>(content.size()) < ShortestReadableLine) {
+      FluidError error = ErrorAt(continuing ? FluidErrorKind::LongLine
+                                            : FluidErrorKind::ShortLine,
+                                 path, line);
+      error.Length = static_cast<int>(content.size());
+      return error;
+    }
+    StoreRecord(table, table.RecordCount, content);
+    if (PlacesOut != nullptr)
+      PlacesOut->push_back({line, offset});
+    ++table.RecordCount;
+    continuing = piece.back() != '\n';
+    offset = continuing ? offset + static_cast<int>(piece.size()) : 0;
+    if (!continuing)
+      ++line;
+    pos = end;
+  }
+  return {};
+}
+
+FluidError LoadFluidFile(FluidTable &table, const char *path,
+                         std::vector<RecordPlace> &places) {
+  places.clear();
+  PlacesOut = &places;
+  FluidError error = LoadFluidFile(table, path);
+  PlacesOut = nullptr;
+  return error;
+}

@@ -1,0 +1,107 @@
+#include "FluidWriter.h"
+
+#include <cerrno>
+#include <cmath>
+#include <string_view>
+
+#include "FixedNumbers.h"
+#include "FluidReader.h"
+
+namespace {
+
+void AppendRightAligned(std::string &out, std::string_view text, int width) {
+  if (static_cast<int>(text.size()) < width)
+    out.append(static_cast<std::size_t>(width) - text.size(), ' ');
+  out.append(text);
+}
+
+FitProblem FitOfText(std::string_view text, int width) {
+  if (text.find('\n') != std::string_view::npos ||
+      text.find('\0') != std::string_view::npos)
+    return FitProblem::TextBreaksLine;
+  if (static_cast<int>(text.size()) > width)
+    return FitProblem::TextTooLong;
+  return FitProblem::None;
+}
+
+FitProblem FitOfReal(double value, const FluidField &field) {
+  if (!std::isfinite(value))
+    return FitProblem::RealTooWide;
+  // Well inside the field's room no rounding can add a digit: no need to
+  // write the value to know.
+  const int wholeDigits = field.Width - field.Decimals - 1 - (std::signbit(value) ? 1 : 0);
+  if (std::fabs(value) < PowersOfTen[wholeDigits] - 1)
+    return FitProblem::None;
+  if (static_cast<int>(FormatReal(value, field.Decimals).size()) > field.Width)
+    return FitProblem::RealTooWide;
+  return FitProblem::None;
+}
+
+} // namespace
+
+FluidError FindUnfitValue(const FluidTable &table,
+                          std::span<const RecordTexts> texts) {
+  for (int record = 0; record < table.RecordCount; ++record) {
+    for (const FluidField &field : FluidFields) {
+      FitProblem problem =
+          field.IsText()
+              ? (static_cast<std::size_t>(record) < texts.size()
+                     ? FitOfText(texts[static_cast<std::size_t>(record)]
+                                      [static_cast<std::size_t>(field.Column - 1)],
+                                 field.Width)
+                     : FitProblem::None)
+              : FitOfReal(RealValue(table, field.Column, record), field);
+      if (problem != FitProblem::None) {
+        FluidError error;
+        error.Kind = FluidErrorKind::ValueDoesNotFit;
+        error.Record = record;
+        error.Column = field.Column;
+        error.Problem = problem;
+        return error;
+      }
+    }
+  }
+  return {};
+}
+
+std::string FormatFluidFile(const FluidTable &table,
+                            std::span<const RecordTexts> texts) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(table.RecordCount) * (FluidLineLength + 2));
+  for (int record = 0; record < table.RecordCount; ++record) {
+    if (record > 0)
+      out += "\r\n";
+    for (const FluidField &field : FluidFields) {
+      if (field.Column > 1)
+        out += ' ';
+      if (field.IsText()) {
+        std::string_view text;
+        if (static_cast<std::size_t>(record) < texts.size())
+          text = texts[static_cast<std::size_t>(record)]
+                      [static_cast<std::size_t>(field.Column - 1)];
+        AppendRightAligned(out, text, field.Width);
+      } else {
+        AppendRightAligned(
+            out, FormatReal(RealValue(table, field.Column, record), field.Decimals),
+            field.Width);
+      }
+    }
+  }
+  return out;
+}
+
+SaveResult SaveFluidFile(const FluidTable &table,
+                         std::span<const RecordTexts> texts, const char *path,
+                         bool keepBackup, const SaveOptions &options) {
+  SaveResult result;
+  if (texts.size() < static_cast<std::size_t>(table.RecordCount)) {
+    result.Error = SystemFailure(FluidErrorKind::WriteFailed, path, EINVAL);
+    return result;
+  }
+  if (FluidError unfit = FindUnfitValue(table, texts)) {
+    unfit.Path = path;
+    result.Error = unfit;
+    return result;
+  }
+  return ReplaceFile(path, FormatFluidFile(table, texts), keepBackup, FluidReadLimit, options);
+}

@@ -1,0 +1,122 @@
+// The string grid: texts in cells, a fixed header row and column, and the
+// events of its cell editor.
+#pragma once
+
+#include <functional>
+#include <set>
+
+#include "Classes.h"
+#include "Controls.h"
+#include "Property.h"
+#include "SysUtils.h"
+
+enum TGridOption {
+  goFixedVertLine,
+  goFixedHorzLine,
+  goVertLine,
+  goHorzLine,
+  goRangeSelect,
+  goColSizing,
+  goEditing,
+  goTabs,
+  goAlwaysShowEditor,
+};
+using TGridOptions = std::set<TGridOption>;
+
+using TSelectCellEvent =
+    std::function<void(TObject *Sender, int ACol, int ARow, bool &CanSelect)>;
+using TGetEditEvent =
+    std::function<void(TObject *Sender, int ACol, int ARow, String &Value)>;
+
+// A rectangle of grid cells, inclusive, in Cells coordinates.
+struct TGridRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool operator==(const TGridRect &) const = default;
+};
+
+class TStringGrid;
+
+// Cells[ACol][ARow] of a grid; writing a cell raises no event.
+class TGridCells {
+public:
+  class Cell {
+  public:
+    operator String() const;
+    Cell &operator=(const String &text);
+
+  private:
+    friend class TGridCells;
+    Cell(TStringGrid &grid, int col, int row) : grid_(grid), col_(col), row_(row) {}
+    TStringGrid &grid_;
+    int col_, row_;
+  };
+  class Column {
+  public:
+    Cell operator[](int ARow) const { return Cell(grid_, col_, ARow); }
+
+  private:
+    friend class TGridCells;
+    Column(TStringGrid &grid, int col) : grid_(grid), col_(col) {}
+    TStringGrid &grid_;
+    int col_;
+  };
+  Column operator[](int ACol) const { return Column(grid_, ACol); }
+
+private:
+  friend class TStringGrid;
+  explicit TGridCells(TStringGrid &grid) : grid_(grid) {}
+  TStringGrid &grid_;
+};
+
+// A grid of texts with one fixed header row and one fixed column, both part
+// of Cells: row 0 holds the headers, column 0 the row labels.
+class TStringGrid : public TControl {
+public:
+  explicit TStringGrid(TComponent *AOwner);
+  ~TStringGrid() override;
+
+  TGridCells Cells{*this};
+  Property<int> RowCount, ColCount;
+  Property<int> Row, Col; // the current cell; setting it selects the cell
+  Property<int> DefaultColWidth, DefaultRowHeight;
+  // The width of column ACol in pixels; column 0 is the fixed one.
+  IndexedProperty<int> ColWidths;
+  Property<TGridOptions> Options;
+  // The selected rectangle; the current cell stays where it is.
+  Property<TGridRect> Selection;
+
+  // Runs before a cell becomes current; CanSelect false keeps the old one.
+  TSelectCellEvent OnSelectCell;
+  // Runs each time the cell editor fetches a cell's text.
+  TGetEditEvent OnGetEditText;
+  // Runs for each character typed in the grid or its editor; a null Key
+  // drops the character.
+  TKeyPressEvent OnKeyPress;
+  // Runs once the user has changed column widths: by dragging a header's
+  // border, or by a double click on it, which fits the column to its widest
+  // text. Widths set in code raise no event.
+  TNotifyEvent OnColWidthsChanged;
+  // Runs for each key pressed in the grid or its editor before either acts on
+  // it; a Key set to 0 is used up.
+  TKeyEvent OnKeyDown;
+
+private:
+  friend class TGridCells;
+  class View;
+  class Delegate;
+  class AskingSelectionModel;
+  class ColumnSizer;
+  int ColWidth(int col) const;
+  void SetColWidth(int col, int width);
+  String CellText(int col, int row) const;
+  void SetCellText(int col, int row, const String &text);
+  void SetRowCount(int count);
+  void SetColCount(int count);
+  void MoveTo(int col, int row);
+  TGridRect GetSelection() const;
+  void SetSelection(const TGridRect &rect);
+  void ApplyOptions();
+  View *view_;
+  TGridOptions options_;
+  ColumnSizer *sizer_;
+};

@@ -1,0 +1,117 @@
+// The file's numbers as text: reals read from their fields and written with
+// the fields' decimals, whatever the user's locale.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FixedNumbers.h"
+#include "FluidReader.h"
+#include "FluidWriter.h"
+#include "Records.h"
+#include "TestFiles.h"
+
+namespace {
+
+// The writer's numbers are what printf "%.Nf" writes in the C locale, halves
+// and near-halves included.
+TEST(FluidFileWrite, RealsAreWrittenAsPrintfWritesThem) {
+  std::vector<double> values = {0.0,    -0.0,   0.125, 0.375, 2.675,  1.005,  -1.005, 0.0005,
+                                -0.0004, 999.995, 99.9995, 1e-9, 12.345, 0.045, 1234.5, -7.25};
+  std::uint64_t state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
+    const double scale[] = {1, 10, 100, 1000, 0.01};
+    values.push_back((unit - 0.3) * scale[i % 5]);
+    values.push_back(std::round(unit * 100000) / 1000 + 0.0005); // near halves
+  }
+  ScopedLocale c("C");
+  GoodTable sample(1);
+  sample.Texts[0] = {"", "", ""};
+  for (double value : values) {
+    for (int column : {4, 7, 9}) { // two, one and three decimals
+      const FluidField &field = FieldOfColumn(column);
+      RealValue(sample.Table, column, 0) = value;
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%*.*f", field.Width, field.Decimals, value);
+      const std::string line = FormatFluidFile(sample.Table, sample.Texts);
+      RealValue(sample.Table, column, 0) = 0;
+      if (std::strlen(expected) > static_cast<std::size_t>(field.Width))
+        continue; // does not fit: refused before writing
+      ASSERT_EQ(line.substr(static_cast<std::size_t>(field.Start), static_cast<std::size_t>(field.Width)),
+                expected)
+          << value << " in column " << column;
+    }
+  }
+}
+
+// The C library would follow the user's locale after the window starts; the
+// file must not.
+TEST(FluidFileLocale, SameBytesAndValuesUnderRussianLocale) {
+  GoodTable sample(3);
+  sample.Table.Pg[1] = 1.2346;
+  const std::string expected = FormatFluidFile(sample.Table, sample.Texts);
+  ASSERT_NE(expected.find("  1.235 "), std::string::npos);
+
+  ScopedLocale russian("ru_RU.UTF-8");
+  if (!russian.Ok())
+    GTEST_SKIP() << "locale ru_RU.UTF-8 is not generated on this machine";
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.2f", 85.5);
+  ASSERT_STREQ(probe, "85,50") << "the locale did not switch the C library";
+  ASSERT_EQ(std::atof("85.50"), 85.0);
+
+  TempDir dir;
+  ASSERT_FALSE(SaveFluidFile(sample.Table, sample.Texts, (dir / "plast.bdf").c_str(), false).Error);
+  EXPECT_EQ(ReadBytes(dir / "plast.bdf"), expected);
+  FluidTable back = EmptyTable();
+  ASSERT_FALSE(LoadFluidFile(back, (dir / "plast.bdf").c_str()));
+  EXPECT_EQ(back.Pg[1], 1.235);
+  EXPECT_EQ(back.Tpl[2], 22.0);
+  EXPECT_EQ(back.MunCY[0], 12.5);
+  EXPECT_EQ(ParseFileReal(" 850.5"), 850.5);
+}
+
+TEST(FluidFileRead, RealFields) {
+  struct Case {
+    const char *Name;
+    const char *Field;
+    double Expected;
+  } cases[] = {
+      {"plain", "  85.50", 85.5},
+      {"missing", " -1.000", -1.0},
+      {"plus sign", "+2.5", 2.5},
+      {"no whole part", ".5", 0.5},
+      {"no fraction", "5.", 5.0},
+      {"exponent", "1e3", 1000.0},
+      {"exponent sign", "25E-1", 2.5},
+      {"exponent without digits", "1e", 1.0},
+      {"exponent sign only", "1e+", 1.0},
+      {"empty", "", 0.0},
+      {"blanks", "      ", 0.0},
+      {"lone sign and point", " -.", 0.0},
+      {"comma ends the number", "1,5", 1.0},
+      {"letters end the number", "12ab", 12.0},
+      {"hexadecimal", "0x1A", 0.0},
+      {"nan", "nan", 0.0},
+      {"inf", " -inf", 0.0},
+      {"overflow", "1e999", DBL_MAX},
+      {"negative overflow", "-1e999", -DBL_MAX},
+      {"underflow", "1e-999", 0.0},
+      {"tab before", "\t7", 7.0},
+  };
+  for (const Case &c : cases) {
+    double value = ParseFileReal(c.Field);
+    EXPECT_EQ(value, c.Expected) << c.Name;
+    EXPECT_TRUE(std::isfinite(value)) << c.Name;
+  }
+}
+
+} // namespace

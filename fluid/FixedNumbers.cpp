@@ -1,5 +1,7 @@
 #include "FixedNumbers.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -22,7 +24,7 @@ locale_t CLocale() {
 
 } // namespace
 
-std::string FormatReal(double value, int decimals) {
+std::size_t WriteReal(char (&buffer)[RealTextRoom], double value, int decimals) {
   const double scaled = std::fabs(value) * PowersOfTen[decimals];
   if (std::isfinite(value) && scaled < 1e9) {
     // The product is off by far less than 1e-6, so unless it lies that close
@@ -30,27 +32,37 @@ std::string FormatReal(double value, int decimals) {
     const auto whole = static_cast<std::uint64_t>(scaled);
     const double fraction = scaled - static_cast<double>(whole);
     if (std::fabs(fraction - 0.5) > 1e-6) {
-      const std::uint64_t rounded = whole + (fraction > 0.5 ? 1 : 0);
+      std::uint64_t rounded = whole + (fraction > 0.5 ? 1 : 0);
+      // The digits from the last, with a zero before the point at least.
       char digits[24];
-      auto [end, ec] = std::to_chars(digits, digits + sizeof digits, rounded);
-      (void)ec;
-      std::string text(digits, end);
-      const auto d = static_cast<std::size_t>(decimals);
-      if (text.size() <= d)
-        text.insert(0, d + 1 - text.size(), '0');
-      if (d > 0)
-        text.insert(text.size() - d, 1, '.');
+      int count = 0;
+      do {
+        digits[count++] = static_cast<char>('0' + rounded % 10);
+        rounded /= 10;
+      } while (rounded != 0 || count <= decimals);
+      std::size_t length = 0;
       if (std::signbit(value))
-        text.insert(0, 1, '-');
-      return text;
+        buffer[length++] = '-';
+      for (int i = count - 1; i >= 0; --i) {
+        if (i == decimals - 1)
+          buffer[length++] = '.';
+        buffer[length++] = digits[i];
+      }
+      return length;
     }
   }
-  char buffer[400];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                 std::chars_format::fixed, decimals);
-  if (ec != std::errc())
-    return std::string(sizeof buffer, '#');
-  return std::string(buffer, end);
+  auto [end, ec] = std::to_chars(buffer, buffer + RealTextRoom, value, std::chars_format::fixed,
+                                 decimals);
+  if (ec != std::errc()) {
+    std::fill(std::begin(buffer), std::end(buffer), '#');
+    return RealTextRoom;
+  }
+  return static_cast<std::size_t>(end - buffer);
+}
+
+std::string FormatReal(double value, int decimals) {
+  char buffer[RealTextRoom];
+  return std::string(buffer, WriteReal(buffer, value, decimals));
 }
 
 double ParseFileReal(std::string_view field) {

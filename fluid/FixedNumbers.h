@@ -47,5 +47,11 @@ template <int W, int D> [[gnu::always_inline]] inline double ParseRealField(cons
   return negative ? -value : value;
 }
 
+// Room for any double written with up to 15 decimals.
+inline constexpr std::size_t RealTextRoom = 400;
+
 // Writes value with the field's decimals, as printf "%.Nf" does in the C locale.
 std::string FormatReal(double value, int decimals);
+
+// Writes the same text into buffer, without an allocation; returns its length.
+std::size_t WriteReal(char (&buffer)[RealTextRoom], double value, int decimals);

@@ -19,8 +19,6 @@ constexpr int ShortestReadableLine = 148;  // the start of the last field
 constexpr std::size_t ReadLimit = FluidReadLimit;
 static_assert(ReadLimit == 2 * (MaxFluidRecords * LineBufferChars + 1) + 1);
 
-// The list of record places that the load running now fills, if any.
-thread_local std::vector<RecordPlace> *PlacesOut = nullptr;
 
 FluidError ErrorAt(FluidErrorKind kind, const char *path, int line) {
   FluidError error;
@@ -86,10 +84,11 @@ void StoreRecord(FluidTable &table, int record, std::string_view line) {
   }
 }
 
-} // namespace
-
-FluidError LoadFluidFile(FluidTable &table, const char *path, FileStamp *stamp) {
+FluidError Load(FluidTable &table, const char *path, FileStamp *stamp,
+                std::vector<RecordPlace> *places) {
   table.RecordCount = 0;
+  if (places != nullptr)
+    places->clear();
   if (stamp != nullptr)
     *stamp = StampOfFile(path);
   // Not blocking, so that a FIFO cannot hold the program before its window.
@@ -123,7 +122,20 @@ FluidError LoadFluidFile(FluidTable &table, const char *path, FileStamp *stamp) 
   if (readError != 0)
     return SystemFailure(FluidErrorKind::ReadFailed, path, readError);
 
-  const std::string_view text(buffer.get(), JoinLineEnds(buffer.get(), size));
+  return ReadFluidBytes(table, buffer.get(), size, path, places);
+}
+
+} // namespace
+
+FluidError ReadFluidBytes(FluidTable &table, char *bytes, std::size_t size, const char *path,
+                          std::vector<RecordPlace> *places) {
+  table.RecordCount = 0;
+  if (places != nullptr)
+    places->clear();
+  size = std::min(size, ReadLimit);
+  if (size == 0)
+    return {}; // an empty file, and bytes may be null
+  const std::string_view text(bytes, JoinLineEnds(bytes, size));
   // A zero byte ends a line early; most files have none to look for.
   const bool hasZero = std::memchr(text.data(), '\0', text.size()) != nullptr;
   std::size_t pos = 0;
@@ -151,8 +163,8 @@ FluidError LoadFluidFile(FluidTable &table, const char *path, FileStamp *stamp) 
       return error;
     }
     StoreRecord(table, table.RecordCount, content);
-    if (PlacesOut != nullptr)
-      PlacesOut->push_back({line, offset});
+    if (places != nullptr)
+      places->push_back({line, offset});
     ++table.RecordCount;
     continuing = piece.back() != '\n';
     offset = continuing ? offset + static_cast<int>(piece.size()) : 0;
@@ -163,11 +175,11 @@ FluidError LoadFluidFile(FluidTable &table, const char *path, FileStamp *stamp) 
   return {};
 }
 
+FluidError LoadFluidFile(FluidTable &table, const char *path, FileStamp *stamp) {
+  return Load(table, path, stamp, nullptr);
+}
+
 FluidError LoadFluidFile(FluidTable &table, const char *path,
                          std::vector<RecordPlace> &places) {
-  places.clear();
-  PlacesOut = &places;
-  FluidError error = LoadFluidFile(table, path);
-  PlacesOut = nullptr;
-  return error;
+  return Load(table, path, nullptr, &places);
 }

@@ -34,3 +34,9 @@ struct RecordPlace {
 FluidError LoadFluidFile(FluidTable &table, const char *path,
                          std::vector<RecordPlace> &places);
 
+// Reads the bytes of a file as LoadFluidFile reads those of the file at path,
+// which the errors name: at most FluidReadLimit of them, joining CR LF in
+// place. With places, tells where each record was found.
+FluidError ReadFluidBytes(FluidTable &table, char *bytes, std::size_t size, const char *path,
+                          std::vector<RecordPlace> *places = nullptr);
+

@@ -32,7 +32,8 @@ FitProblem FitOfReal(double value, const FluidField &field) {
   const int wholeDigits = field.Width - field.Decimals - 1 - (std::signbit(value) ? 1 : 0);
   if (std::fabs(value) < PowersOfTen[wholeDigits] - 1)
     return FitProblem::None;
-  if (static_cast<int>(FormatReal(value, field.Decimals).size()) > field.Width)
+  char number[RealTextRoom];
+  if (static_cast<int>(WriteReal(number, value, field.Decimals)) > field.Width)
     return FitProblem::RealTooWide;
   return FitProblem::None;
 }
@@ -81,9 +82,10 @@ std::string FormatFluidFile(const FluidTable &table,
                       [static_cast<std::size_t>(field.Column - 1)];
         AppendRightAligned(out, text, field.Width);
       } else {
-        AppendRightAligned(
-            out, FormatReal(RealValue(table, field.Column, record), field.Decimals),
-            field.Width);
+        char number[RealTextRoom];
+        const std::size_t length =
+            WriteReal(number, RealValue(table, field.Column, record), field.Decimals);
+        AppendRightAligned(out, std::string_view(number, length), field.Width);
       }
     }
   }

@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes to the data file reader. Whatever the file holds, the
+// Feeds arbitrary bytes to the data file reader, in memory, as it reads a
+// file's. Whatever the file holds, the
 // table must stay within its bounds and hold only finite numbers, and a table
 // that fits must come back from its own file unchanged.
 #include <cmath>
@@ -8,40 +9,17 @@
 #include <string>
 #include <vector>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include "FluidFile.h"
 
 namespace {
 
-// One file in memory, reopened by its /proc path as the program opens
-// plast.bdf: the whole reader runs, and nothing touches the disk.
-class MemoryFile {
-public:
-  MemoryFile() : fd_(::memfd_create("plast.bdf", MFD_CLOEXEC)) {
-    if (fd_ < 0)
-      std::abort();
-    path_ = "/proc/self/fd/" + std::to_string(fd_);
-  }
-  const char *Path() const { return path_.c_str(); }
-  void Fill(const uint8_t *data, size_t size) {
-    if (::ftruncate(fd_, 0) != 0)
-      std::abort();
-    for (off_t at = 0; size > 0;) {
-      ssize_t done = ::pwrite(fd_, data, size, at);
-      if (done <= 0)
-        std::abort();
-      data += done;
-      at += done;
-      size -= static_cast<size_t>(done);
-    }
-  }
-
-private:
-  int fd_;
-  std::string path_;
-};
+// Reads bytes as the reader reads a file's, from a copy it may change.
+FluidError Read(FluidTable &table, const char *data, size_t size) {
+  static std::vector<char> bytes;
+  bytes.assign(data, data + size);
+  std::memset(&table, 0, sizeof table);
+  return ReadFluidBytes(table, bytes.data(), bytes.size(), "plast.bdf");
+}
 
 std::vector<RecordTexts> TextsOf(const FluidTable &table) {
   std::vector<RecordTexts> texts(static_cast<size_t>(table.RecordCount));
@@ -71,21 +49,16 @@ void CheckTable(const FluidTable &table) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static MemoryFile file;
-  file.Fill(data, size);
   static FluidTable table;
-  std::memset(&table, 0, sizeof table);
-  LoadFluidFile(table, file.Path());
+  Read(table, reinterpret_cast<const char *>(data), size);
   CheckTable(table);
 
   std::vector<RecordTexts> texts = TextsOf(table);
   if (FindUnfitValue(table, texts))
     return 0;
   const std::string first = FormatFluidFile(table, texts);
-  file.Fill(reinterpret_cast<const uint8_t *>(first.data()), first.size());
   static FluidTable again;
-  std::memset(&again, 0, sizeof again);
-  if (LoadFluidFile(again, file.Path()) || again.RecordCount != table.RecordCount)
+  if (Read(again, first.data(), first.size()) || again.RecordCount != table.RecordCount)
     std::abort();
   std::vector<RecordTexts> textsAgain = TextsOf(again);
   if (textsAgain != texts)

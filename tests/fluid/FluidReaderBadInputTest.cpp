@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "CaseNames.h"
 #include "FluidReader.h"
 #include "Records.h"
 #include "TestFiles.h"
@@ -165,13 +166,7 @@ TEST_P(BadInput, IsToldExactlyAndLeftAsItWas) {
   Check(c, path);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BadInput, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<Case> &param) {
-                           std::string name;
-                           for (const char *p = param.param.Name; *p; ++p)
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, BadInput, ::testing::ValuesIn(Cases()), NameOfCase());
 
 TEST(BadInputUnprivileged, UnreadableFileIsToldExactlyAndLeftAsItWas) {
   AsUnprivilegedUser([] {

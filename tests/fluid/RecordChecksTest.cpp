@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "CaseNames.h"
 #include "Records.h"
 #include "RecordChecks.h"
 
@@ -137,13 +137,7 @@ TEST_P(CheckRecordTest, FirstFailingStep) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, CheckRecordTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case> &param) {
-                           std::string name;
-                           for (const char *p = param.param.Name; *p; ++p)
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Steps, CheckRecordTest, ::testing::ValuesIn(kCases), NameOfCase());
 
 TEST(CheckRecord, UnfitValuesHaveTheirOwnWarnings) {
   EXPECT_EQ(UnfitMessage(FitProblem::TextTooLong, 1),

@@ -300,17 +300,16 @@ public:
 protected:
   void keyPressEvent(QKeyEvent *event) override {
     QLineEdit *editor = Editor();
-    const bool fromEditor = editor != nullptr && editor->hasFocus();
-    if (!fromEditor && KeyDown(event))
-      return;
-    if (LeavesGrid(event))
-      return;
     if (editor != nullptr && !editor->hasFocus()) {
       // The editor is open but the key came here: it belongs to the editor.
       editor->setFocus(Qt::OtherFocusReason);
       QApplication::sendEvent(editor, event);
       return;
     }
+    // With the editor open, the key comes from it, which has dealt with it.
+    const bool fromEditor = editor != nullptr;
+    if (!fromEditor && (KeyDown(event) || LeavesGrid(event)))
+      return;
     if (fromEditor) {
       // What the editor leaves, such as the arrows, moves the cursor.
       passed_ = event;

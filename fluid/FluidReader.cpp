@@ -117,7 +117,11 @@ FluidError Load(FluidTable &table, const char *path, FileStamp *stamp,
     *stamp = StampOf(st);
   std::unique_ptr<char[]> buffer;
   std::size_t size = 0;
-  int readError = ReadUpTo(fd, ReadLimit, buffer, size);
+  // A regular file ends at its size, which saves asking for the end; one that
+  // tells no size (as some special file systems do) is read to its end.
+  const std::size_t want =
+      st.st_size > 0 ? std::min(ReadLimit, static_cast<std::size_t>(st.st_size)) : ReadLimit;
+  int readError = ReadUpTo(fd, want, buffer, size);
   ::close(fd);
   if (readError != 0)
     return SystemFailure(FluidErrorKind::ReadFailed, path, readError);

@@ -164,29 +164,18 @@ TEST_F(BlocksTest, CopyOfOneCellIsTheEditors) {
   EXPECT_EQ(QApplication::clipboard()->text(), "850");
 }
 
-// Run from its own ctest entry, the whole process under ru_RU.UTF-8.
-TEST(WindowUnderRussianLocale, PastedPointsBecomeCommas) {
-  if (std::getenv("PLASTEDIT_EXPECT_SEPARATOR") == nullptr)
-    GTEST_SKIP() << "runs under ru_RU.UTF-8 from its own ctest entry";
-  TempDir dir;
-  const auto old = std::filesystem::current_path();
-  WriteBytes(dir / "plast.bdf", GoodFile(2));
-  std::filesystem::current_path(dir.Path());
-  BoxRecorder boxes;
-  auto *form = new TFormNas(nullptr);
-  form->Show();
+TEST_F(WindowUnderRussianLocale, PastedPointsBecomeCommas) {
+  Start(GoodFile(2));
   ClickCell(form->StringGrid1, 13, 1);
   QApplication::clipboard()->setText("1.5\t82.25\n1,75\t80\n");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
   EXPECT_TRUE(boxes.Shown.empty());
-  EXPECT_EQ(String(form->StringGrid1->Cells[13][1]), "1,5");
-  EXPECT_EQ(String(form->StringGrid1->Cells[14][1]), "82,25");
-  EXPECT_EQ(String(form->StringGrid1->Cells[13][2]), "1,75");
-  QTest::mouseClick(form->Button1->Native(), Qt::LeftButton);
+  EXPECT_EQ(Cell(13, 1), "1,5");
+  EXPECT_EQ(Cell(14, 1), "82,25");
+  EXPECT_EQ(Cell(13, 2), "1,75");
+  Press(form->Button1);
   EXPECT_TRUE(boxes.Shown.empty()) << "Save reads the commas";
   EXPECT_EQ(form->Table.Ym[0], 82.25);
-  delete form;
-  std::filesystem::current_path(old);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -69,4 +70,14 @@ protected:
   std::filesystem::path oldDirectory = std::filesystem::current_path();
   BoxRecorder boxes;
   TFormNas *form = nullptr;
+};
+
+// The window with the whole process under ru_RU.UTF-8, from its own ctest
+// entry; elsewhere its cases are skipped.
+class WindowUnderRussianLocale : public WindowTest {
+protected:
+  void SetUp() override {
+    if (std::getenv("PLASTEDIT_EXPECT_SEPARATOR") == nullptr)
+      GTEST_SKIP() << "runs under ru_RU.UTF-8 from its own ctest entry";
+  }
 };

@@ -273,27 +273,15 @@ TEST_F(WindowTest, FillGridUsesTheRegionalSeparator) {
   EXPECT_EQ(Cell(13, 1), "1,25");
 }
 
-// Run from its own ctest entry, the whole process under ru_RU.UTF-8.
-TEST(WindowUnderRussianLocale, ShowsCommasAndReadsTheFileRight) {
-  const char *expected = std::getenv("PLASTEDIT_EXPECT_SEPARATOR");
-  if (expected == nullptr)
-    GTEST_SKIP() << "runs under ru_RU.UTF-8 from its own ctest entry";
+TEST_F(WindowUnderRussianLocale, ShowsCommasAndReadsTheFileRight) {
   char probe[16];
   std::snprintf(probe, sizeof probe, "%.1f", 1.5);
   ASSERT_STREQ(probe, "1,5") << "the toolkit did not switch the C library's locale";
-  TempDir dir;
-  const auto old = std::filesystem::current_path();
-  WriteBytes(dir / "plast.bdf", GoodFile(1));
-  std::filesystem::current_path(dir.Path());
-  BoxRecorder boxes;
-  auto *form = new TFormNas(nullptr);
-  form->Show();
-  EXPECT_EQ(String(form->StringGrid1->Cells[7][1]), "850,5");
-  EXPECT_EQ(String(form->StringGrid1->Cells[13][1]), "1,25");
+  Start(GoodFile(1));
+  EXPECT_EQ(Cell(7, 1), "850,5");
+  EXPECT_EQ(Cell(13, 1), "1,25");
   EXPECT_EQ(form->Table.PCY[0], 850.5);
   EXPECT_TRUE(boxes.Shown.empty());
-  delete form;
-  std::filesystem::current_path(old);
 }
 
 } // namespace

@@ -10,42 +10,27 @@
 
 #include "Forms.h"
 
+void HandKeyboardBack(QWidget *closing) {
+  QWidget *behind = closing->parentWidget();
+  if (closing->isActiveWindow() && behind != nullptr && behind->isVisible())
+    behind->activateWindow();
+}
+
 namespace {
 // A message box that hands the keyboard back to its window as it closes.
 class Box : public QMessageBox {
 public:
   Box(Icon icon, const QString &caption, const QString &text, QWidget *parent)
       : QMessageBox(icon, caption, text, QMessageBox::NoButton, parent) {
-    connect(this, &QMessageBox::buttonClicked, this, [this] { HandBack(); });
+    connect(this, &QMessageBox::buttonClicked, this, [this] { HandKeyboardBack(this); });
   }
 
 protected:
   bool event(QEvent *event) override {
-    if (event->type() == QEvent::Close) {
-      closedByUser_ = true; // by the window manager's close
-      HandBack();
-    }
+    if (event->type() == QEvent::Close) // the window manager's close
+      HandKeyboardBack(this);
     return QMessageBox::event(event);
   }
-  // A key or a click reaching the box means the user closes it here: this
-  // program has the user's attention.
-  bool eventFilter(QObject *watched, QEvent *event) override {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
-      closedByUser_ = true;
-    return QMessageBox::eventFilter(watched, event);
-  }
-
-private:
-  // Runs while the box still has the keyboard: once it is gone, the X server
-  // refuses a focus request as old as the key that closed it.
-  void HandBack() {
-    if (closedByUser_ && !handedBack_ && parentWidget() != nullptr && parentWidget()->isVisible()) {
-      handedBack_ = true;
-      parentWidget()->activateWindow();
-    }
-  }
-  bool closedByUser_ = false;
-  bool handedBack_ = false;
 };
 } // namespace
 
@@ -100,9 +85,7 @@ int ShowMessageBox(const TMessageBoxRequest &Request) {
     buttons.push_back(box.addButton(QString::fromUtf8(answer.Caption), answer.Role));
   box.setDefaultButton(buttons.front());
   box.setEscapeButton(buttons.back());
-  qApp->installEventFilter(&box); // sees the keys and clicks of its buttons
   box.exec();
-  qApp->removeEventFilter(&box);
   for (std::size_t i = 0; i < buttons.size(); ++i)
     if (box.clickedButton() == buttons[i])
       return answers[i].Id;

@@ -22,6 +22,14 @@ using TMessageBoxHandler = std::function<int(const TMessageBoxRequest &)>;
 // comes here unless a handler answers.
 int ShowMessageBox(const TMessageBoxRequest &Request);
 
+class QWidget;
+
+// Gives the keyboard back to the window behind one of ours that is closing,
+// while that one still has it: once it is gone the X server refuses a request
+// as old as the closing key, and without a window manager the keyboard would
+// go nowhere. Does nothing when another program has the keyboard.
+void HandKeyboardBack(QWidget *closing);
+
 // Adds the full stop that the error box puts after a message.
 String ErrorBoxText(const String &message);
 

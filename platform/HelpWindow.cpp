@@ -1,5 +1,7 @@
 #include "HelpWindow.h"
 
+#include "Dialogs.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -44,12 +46,8 @@ protected:
     QTextBrowser::keyPressEvent(event);
   }
 
-  // Hands the keyboard back to the window behind while this one still has it:
-  // once it is gone the X server refuses a request as old as the closing key,
-  // and without a window manager the keyboard would go nowhere.
   void closeEvent(QCloseEvent *event) override {
-    if (isActiveWindow() && parentWidget() != nullptr && parentWidget()->isVisible())
-      parentWidget()->activateWindow();
+    HandKeyboardBack(this);
     QTextBrowser::closeEvent(event);
   }
 

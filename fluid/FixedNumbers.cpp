@@ -10,6 +10,8 @@
 #include <locale.h>
 #include <system_error>
 
+#include "FluidTable.h"
+
 namespace {
 
 bool IsCBlank(char c) {
@@ -58,6 +60,15 @@ std::size_t WriteReal(char (&buffer)[RealTextRoom], double value, int decimals) 
     return RealTextRoom;
   }
   return static_cast<std::size_t>(end - buffer);
+}
+
+double StoredReal(double value, int column) {
+  // What cannot be written is refused by the fit test, not changed here.
+  if (!std::isfinite(value))
+    return value;
+  char buffer[RealTextRoom];
+  const std::size_t length = WriteReal(buffer, value, FieldOfColumn(column).Decimals);
+  return ParseFileReal(std::string_view(buffer, length));
 }
 
 std::string FormatReal(double value, int decimals) {

@@ -114,4 +114,31 @@ TEST(FluidFileRead, RealFields) {
   }
 }
 
+// What a save judges is what the file holds: for every real field, the
+// stored value equals the value read back from the written line, at halves,
+// at the rounding that carries into another digit and at the missing value.
+TEST(FluidFileWrite, StoredRealIsWhatTheFileHoldsWhenReadBack) {
+  const double values[] = {MissingValue, 0.0,    700.04, 700.05, 112.345, 112.355, 1.2346,
+                           0.0005,       -0.004, 99.9996, 999.5,  12.3456, 850.55, 2.675};
+  for (const FluidField &field : FluidFields) {
+    if (field.IsText())
+      continue;
+    for (double value : values) {
+      GoodTable sample(1);
+      RealValue(sample.Table, field.Column, 0) = value;
+      if (FindUnfitValue(sample.Table, sample.Texts))
+        continue; // refused before writing
+      std::string bytes = sample.Bytes();
+      FluidTable back = EmptyTable();
+      ASSERT_FALSE(ReadFluidBytes(back, bytes.data(), bytes.size(), "plast.bdf"));
+      EXPECT_EQ(StoredReal(value, field.Column), RealValue(back, field.Column, 0))
+          << value << " in " << field.Name;
+    }
+  }
+  EXPECT_EQ(StoredReal(700.04, 7), 700.0);
+  EXPECT_EQ(StoredReal(112.345, 4), 112.34); // the double lies just below the half
+  EXPECT_EQ(StoredReal(MissingValue, 13), MissingValue);
+  EXPECT_EQ(StoredReal(1.2346, 13), 1.235);
+}
+
 } // namespace

@@ -1,11 +1,11 @@
 #include "FixedNumbers.h"
 
 #include <algorithm>
-
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <locale.h>
 #include <system_error>
@@ -71,9 +71,33 @@ double StoredReal(double value, int column) {
   return ParseFileReal(std::string_view(buffer, length));
 }
 
-std::string FormatReal(double value, int decimals) {
-  char buffer[RealTextRoom];
-  return std::string(buffer, WriteReal(buffer, value, decimals));
+bool IsFileNumber(std::string_view field) {
+  std::size_t i = 0;
+  while (i < field.size() && field[i] == ' ')
+    ++i;
+  if (i < field.size() && field[i] == '-')
+    ++i;
+  const std::size_t whole = i;
+  while (i < field.size() && IsDigit(field[i]))
+    ++i;
+  if (i == whole || i == field.size() || field[i] != '.')
+    return false;
+  const std::size_t fraction = ++i;
+  while (i < field.size() && IsDigit(field[i]))
+    ++i;
+  return i > fraction && i == field.size();
+}
+
+std::string ShortestDecimal(double value, std::string_view mark) {
+  char buffer[32]; // the longest shortest form of a double is 24 characters
+  const auto result = std::to_chars(std::begin(buffer), std::end(buffer), value);
+  std::string text;
+  for (const char *c = buffer; c != result.ptr; ++c)
+    if (*c == '.')
+      text += mark;
+    else
+      text += *c;
+  return text;
 }
 
 double ParseFileReal(std::string_view field) {

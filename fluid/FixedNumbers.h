@@ -50,13 +50,20 @@ template <int W, int D> [[gnu::always_inline]] inline double ParseRealField(cons
 // Room for any double written with up to 15 decimals.
 inline constexpr std::size_t RealTextRoom = 400;
 
-// Writes value with the field's decimals, as printf "%.Nf" does in the C locale.
-std::string FormatReal(double value, int decimals);
-
-// Writes the same text into buffer, without an allocation; returns its length.
+// Writes value with the field's decimals into buffer, as printf "%.Nf" does
+// in the C locale, without an allocation; returns its length.
 std::size_t WriteReal(char (&buffer)[RealTextRoom], double value, int decimals);
 
 // Returns the value that the file holds for a real of column 4 to 15 once it
 // is written and read back: its field's text of it, read as the reader reads
 // a field. What is judged before a save is this value, never the one typed.
 double StoredReal(double value, int column);
+
+// Tells whether a real field holds what the writer writes: blanks, an
+// optional minus, digits, a point and digits, and nothing else. Any other
+// text still reads as ParseFileReal says, but may not be what was meant.
+bool IsFileNumber(std::string_view field);
+
+// Writes value as the shortest decimal that reads back as the same double,
+// with mark for its decimal point ("792", "86.5", "1e+10").
+std::string ShortestDecimal(double value, std::string_view mark = ".");

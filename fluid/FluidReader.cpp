@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "FixedNumbers.h"
+#include "Windows1251.h"
 
 namespace {
 
@@ -84,11 +85,44 @@ void StoreRecord(FluidTable &table, int record, std::string_view line) {
   }
 }
 
+// Tells whether the bytes, taken whole, look written in UTF-8: a piece of
+// Windows-1251 may be well-formed UTF-8, a whole table hardly ever is.
+bool LooksLikeUtf8(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF"))
+    return true;
+  const bool high = std::any_of(bytes.begin(), bytes.end(),
+                                [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
+  return high && IsUtf8(bytes);
+}
+
+// Notes the fields of a record just stored from line that the writer would
+// not have written.
+void NoteFindings(ReaderFindings &findings, const FluidTable &table, int record,
+                  std::string_view line, RecordPlace place) {
+  if (line.ends_with('\n'))
+    line.remove_suffix(1);
+  for (const FluidField &field : FluidFields) {
+    const auto start = static_cast<std::size_t>(field.Start);
+    const std::string_view part =
+        start < line.size() ? line.substr(start, static_cast<std::size_t>(field.Width))
+                            : std::string_view();
+    if (field.IsText()) {
+      if (!IsWindows1251(part))
+        findings.Texts.push_back({record, field.Column, place, std::string(part)});
+    } else if (!IsFileNumber(part)) {
+      findings.Numbers.push_back(
+          {record, field.Column, place, std::string(part), RealValue(table, field.Column, record)});
+    }
+  }
+}
+
 FluidError Load(FluidTable &table, const char *path, FileStamp *stamp,
-                std::vector<RecordPlace> *places) {
+                std::vector<RecordPlace> *places, ReaderFindings *findings) {
   table.RecordCount = 0;
   if (places != nullptr)
     places->clear();
+  if (findings != nullptr)
+    *findings = {};
   if (stamp != nullptr)
     *stamp = StampOfFile(path);
   // Not blocking, so that a FIFO cannot hold the program before its window.
@@ -126,19 +160,27 @@ FluidError Load(FluidTable &table, const char *path, FileStamp *stamp,
   if (readError != 0)
     return SystemFailure(FluidErrorKind::ReadFailed, path, readError);
 
-  return ReadFluidBytes(table, buffer.get(), size, path, places);
+  return ReadFluidBytes(table, buffer.get(), size, path, places, findings);
 }
 
 } // namespace
 
+int LinePosition(const RecordPlace &place, int column) {
+  return place.Offset + FieldOfColumn(column).Start + 1;
+}
+
 FluidError ReadFluidBytes(FluidTable &table, char *bytes, std::size_t size, const char *path,
-                          std::vector<RecordPlace> *places) {
+                          std::vector<RecordPlace> *places, ReaderFindings *findings) {
   table.RecordCount = 0;
   if (places != nullptr)
     places->clear();
+  if (findings != nullptr)
+    *findings = {};
   size = std::min(size, ReadLimit);
   if (size == 0)
     return {}; // an empty file, and bytes may be null
+  if (findings != nullptr)
+    findings->LooksLikeUtf8 = LooksLikeUtf8(std::string_view(bytes, size));
   const std::string_view text(bytes, JoinLineEnds(bytes, size));
   // A zero byte ends a line early; most files have none to look for.
   const bool hasZero = std::memchr(text.data(), '\0', text.size()) != nullptr;
@@ -169,6 +211,8 @@ FluidError ReadFluidBytes(FluidTable &table, char *bytes, std::size_t size, cons
     StoreRecord(table, table.RecordCount, content);
     if (places != nullptr)
       places->push_back({line, offset});
+    if (findings != nullptr)
+      NoteFindings(*findings, table, table.RecordCount, content, {line, offset});
     ++table.RecordCount;
     continuing = piece.back() != '\n';
     offset = continuing ? offset + static_cast<int>(piece.size()) : 0;
@@ -180,10 +224,15 @@ FluidError ReadFluidBytes(FluidTable &table, char *bytes, std::size_t size, cons
 }
 
 FluidError LoadFluidFile(FluidTable &table, const char *path, FileStamp *stamp) {
-  return Load(table, path, stamp, nullptr);
+  return Load(table, path, stamp, nullptr, nullptr);
 }
 
 FluidError LoadFluidFile(FluidTable &table, const char *path,
                          std::vector<RecordPlace> &places) {
-  return Load(table, path, nullptr, &places);
+  return Load(table, path, nullptr, &places, nullptr);
+}
+
+FluidError LoadFluidFile(FluidTable &table, const char *path, FileStamp *stamp,
+                         std::vector<RecordPlace> *places, ReaderFindings *findings) {
+  return Load(table, path, stamp, places, findings);
 }

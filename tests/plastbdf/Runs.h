@@ -32,6 +32,13 @@ inline const std::string SemicolonHeader =
     "PPY, кг/куб.м;MunCY, мПа*с;Mun50, мПа*с;MunPY, мПа*с;Pv, кг/куб.м;Pg, кг/куб.м;"
     "Ym, %;Ya, %\r\n";
 
+// The same header as export writes it: quoted where it holds a comma, so
+// that a spreadsheet that splits at commas too keeps it whole.
+inline const std::string QuotedSemicolonHeader =
+    "Предприятие;Месторождение;Пласт;\"Tpl, С\";\"Pnas, атм\";\"GN, куб.м/куб.м\";"
+    "\"PCY, кг/куб.м\";\"PPY, кг/куб.м\";\"MunCY, мПа*с\";\"Mun50, мПа*с\";"
+    "\"MunPY, мПа*с\";\"Pv, кг/куб.м\";\"Pg, кг/куб.м\";\"Ym, %\";\"Ya, %\"\r\n";
+
 // Returns the lines of a file of n good records, without line ends.
 inline std::vector<std::string> GoodLines(int n) {
   std::vector<std::string> lines;

@@ -16,6 +16,7 @@
 
 #include <QClipboard>
 
+#include "CellText.h"
 #include "GridTexts.h"
 #include "RecordChecks.h"
 #include "QtInput.h"
@@ -44,8 +45,9 @@ TEST_F(SaveTest, TableThatPassesIsWrittenWhole) {
   expected.Table.Tpl[1] = 33.25;
   expected.Table.Pg[2] = 1.2346;
   EXPECT_EQ(ReadBytes(Path()), expected.Bytes());
-  EXPECT_EQ(form->Table.Pg[2], 1.2346) << "the table keeps the unrounded value";
-  EXPECT_EQ(Cell(13, 3), "1.2346") << "the grid is not refilled";
+  EXPECT_EQ(form->Table.Pg[2], 1.235) << "the table holds what the file holds";
+  EXPECT_EQ(Cell(13, 3), "1.235") << "the cell shows the value written";
+  EXPECT_EQ(Cell(4, 2), "33.25");
 }
 
 TEST_F(SaveTest, FirstFailingRecordGetsTheCursorAndNothingIsWritten) {
@@ -183,7 +185,7 @@ TEST_F(SaveTest, FirstValueThatDoesNotFitInRecordOrderIsTold) {
   const std::string file = GoodFile(3);
   Start(file);
   TypeIntoCell(form->StringGrid1, 2, 3, QString(30, 'x')); // record 3: text too long
-  TypeIntoCell(form->StringGrid1, 6, 2, "999.999");        // record 2: real too wide
+  TypeIntoCell(form->StringGrid1, 8, 2, "-10000");         // record 2: real too wide
   TypeIntoCell(form->StringGrid1, 1, 2, "Ω");              // record 2, column 1: not in the code page
   TypeIntoCell(form->StringGrid1, 3, 1, "ok");
   Press(form->Button1);
@@ -196,9 +198,9 @@ TEST_F(SaveTest, FirstValueThatDoesNotFitInRecordOrderIsTold) {
   TypeIntoCell(form->StringGrid1, 1, 2, "Запад");
   Press(form->Button1);
   ASSERT_EQ(boxes.Shown.size(), 1u);
-  EXPECT_EQ(boxes.Shown[0].Text, RangeMessage(6));
+  EXPECT_EQ(boxes.Shown[0].Text, RangeMessage(8));
   EXPECT_EQ(form->StringGrid1->Row, 2);
-  EXPECT_EQ(form->StringGrid1->Col, 6);
+  EXPECT_EQ(form->StringGrid1->Col, 8);
   EXPECT_EQ(ReadBytes(Path()), file);
 }
 
@@ -275,7 +277,11 @@ TEST_F(SaveTest, NumberThatOverflowsInTheFileGetsItsFieldsWarning) {
     std::string line = WorkedExampleLine;
     line.replace(static_cast<std::size_t>(FieldOfColumn(c.Column).Start), 6, c.Field);
     Start(line);
-    ASSERT_TRUE(boxes.Shown.empty()) << c.Field;
+    ASSERT_EQ(boxes.Shown.size(), 1u) << "the number is not in the file's format";
+    EXPECT_NE(boxes.Shown[0].Text.find("«" + std::string(TrimCell(c.Field)) + "» прочитано как "),
+              std::string::npos)
+        << boxes.Shown[0].Text;
+    boxes.Shown.clear();
     EXPECT_EQ(Cell(c.Column, 1), c.Field[0] == '-' ? "-1.79769313486232E308" : "1.79769313486232E308");
     Press(form->Button1);
     ASSERT_EQ(boxes.Shown.size(), 1u) << c.Column;
@@ -528,18 +534,47 @@ TEST_F(DeleteTest, NonNumberInTheSelectedRowIsNoObstacle) {
   EXPECT_EQ(ReadBytes(Path()), GoodTable(3).Without(1).Bytes());
 }
 
+// The box names the record whose text does not fit, by its number and its
+// three names, before the deleted one as after it, and the column.
 TEST_F(DeleteTest, TextThatDoesNotFitStopsItBeforeAnythingChanges) {
-  const std::string file = GoodFile(3);
-  Start(file);
-  TypeIntoCell(form->StringGrid1, 3, 3, QString(16, 'z'));
-  ClickCell(form->StringGrid1, 2, 1);
-  Press(form->Button2);
-  ASSERT_EQ(boxes.Shown.size(), 1u);
-  EXPECT_EQ(boxes.Shown[0].Text, "Название пласта длиннее 15 знаков.\n\nСм. Справка");
-  EXPECT_EQ(form->Table.RecordCount, 3);
-  EXPECT_EQ(Cell(2, 1), "Поле 1");
-  EXPECT_EQ(form->SelectedRow, 1) << "the record to delete is still the selected one";
-  EXPECT_EQ(ReadBytes(Path()), file);
+  struct Case {
+    const char *Name;
+    int Selected;
+    int Row, Column;
+    QString Typed;
+    std::string Told;
+  } cases[] = {
+      {"after the selected record", 1, 3, 3, QString(16, 'z'),
+       "Запись не удалена: в записи 3 («Запад», «Поле 3», «zzzzzzzzzzzzzzzz»), столбец "
+       "«Пласт».\nНазвание пласта длиннее 15 знаков.\n\nСм. Справка"},
+      {"before the selected record", 4, 2, 2, "Ωмега",
+       "Запись не удалена: в записи 2 («Запад», «Ωмега», «БВ2»), столбец «Месторождение».\n"
+       "В названии есть знак, которого нет в кодировке Windows-1251.\n\nСм. Справка"},
+      {"the last record, a control character in its name", 1, 4, 1, "Юг\x1b[2J" + QString(24, 'x'),
+       "Запись не удалена: в записи 4 («Юг\\e[2J" + std::string(24, 'x') +
+           "», «Поле 4», «БВ4»), столбец «Предприятие».\n"
+           "Название предприятия длиннее 25 знаков.\n\nСм. Справка"},
+  };
+  for (const Case &c : cases) {
+    const std::string file = GoodFile(4);
+    Start(file);
+    // As a paste may leave it: a control character is no key to type.
+    form->StringGrid1->Cells[c.Column][c.Row] = c.Typed.toStdString();
+    ClickCell(form->StringGrid1, 5, c.Selected);
+    Press(form->Button2);
+    ASSERT_EQ(boxes.Shown.size(), 1u) << c.Name;
+    EXPECT_EQ(boxes.Shown[0].Text, c.Told) << c.Name;
+    EXPECT_EQ(boxes.Shown[0].Caption, "Повторите ввод") << c.Name;
+    EXPECT_EQ(form->Table.RecordCount, 4) << c.Name;
+    EXPECT_EQ(form->StringGrid1->RowCount, 5) << c.Name;
+    EXPECT_EQ(Cell(2, c.Selected), "Поле " + std::to_string(c.Selected)) << c.Name;
+    EXPECT_EQ(form->SelectedRow, c.Selected) << "the record to delete is still the selected one";
+    EXPECT_EQ(form->StringGrid1->Row, c.Selected) << "the cursor stays: " << c.Name;
+    EXPECT_EQ(form->StringGrid1->Col, 5) << c.Name;
+    EXPECT_EQ(ReadBytes(Path()), file) << c.Name;
+    boxes.Shown.clear();
+    Stop();
+  }
 }
 
 TEST_F(DeleteTest, TextThatDoesNotFitInTheSelectedRowIsNoObstacle) {

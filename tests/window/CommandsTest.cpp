@@ -11,6 +11,9 @@
 #include <QToolTip>
 
 #include <cerrno>
+#include <charconv>
+#include <iterator>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -202,6 +205,103 @@ TEST_F(SaveTest, FirstValueThatDoesNotFitInRecordOrderIsTold) {
   EXPECT_EQ(form->StringGrid1->Row, 2);
   EXPECT_EQ(form->StringGrid1->Col, 8);
   EXPECT_EQ(ReadBytes(Path()), file);
+}
+
+// Save judges each real as the file will hold it. A value that passes as
+// typed and fails once written, or the other way round, is taken from the
+// check table's bounds: less than half a last decimal inside an excluded
+// bound, or outside an included one.
+TEST_F(SaveTest, ValuesAreJudgedAsTheFileWillHoldThem) {
+  for (const CheckStep &step : CheckSteps) {
+    if (step.Kind != CheckKind::OutOfRange)
+      continue;
+    const int decimals = FieldOfColumn(step.Column).Decimals;
+    for (const auto &[bound, inward] : {std::pair{step.Low, 1.0}, std::pair{step.High, -1.0}}) {
+      const double value =
+          bound.Value + (bound.Included ? -inward : inward) * 0.4 / PowersOfTen[decimals];
+      char text[32]; // one decimal more than the field keeps, as a person types it
+      const auto written = std::to_chars(std::begin(text), std::end(text), value,
+                                         std::chars_format::fixed, decimals + 1);
+      const std::string typed(text, written.ptr);
+      const std::string file = GoodFile(2);
+      Start(file);
+      if (step.Column >= 9 && step.Column <= 11) // no order of viscosities to fail
+        for (int viscosity = 9; viscosity <= 11; ++viscosity)
+          TypeIntoCell(form->StringGrid1, viscosity, 2, "");
+      TypeIntoCell(form->StringGrid1, step.Column, 2, QString::fromStdString(typed));
+      ClickCell(form->StringGrid1, 2, 1);
+      Press(form->Button1);
+      if (bound.Included) {
+        EXPECT_TRUE(boxes.Shown.empty()) << typed << " is written as its bound " << bound.Value;
+        FluidTable back = EmptyTable();
+        ASSERT_FALSE(LoadFluidFile(back, Path().c_str()));
+        EXPECT_EQ(RealValue(back, step.Column, 1), bound.Value) << typed;
+        EXPECT_EQ(Cell(step.Column, 2), FloatToStr(bound.Value)) << "the cell shows it";
+      } else {
+        ASSERT_EQ(boxes.Shown.size(), 1u) << typed << " in " << FieldOfColumn(step.Column).Name;
+        EXPECT_EQ(boxes.Shown[0].Text, step.Message) << typed;
+        EXPECT_EQ(form->StringGrid1->Row, 2) << typed;
+        EXPECT_EQ(form->StringGrid1->Col, step.Focus) << typed;
+        EXPECT_EQ(ReadBytes(Path()), file) << typed;
+        EXPECT_EQ(Cell(step.Column, 2), typed) << "a refused cell keeps its text";
+      }
+      boxes.Shown.clear();
+      Stop();
+    }
+  }
+}
+
+// For every real field the value that Save judged, which the table then
+// holds, is the value the file holds when read back; each cell then shows it.
+TEST_F(SaveTest, TheValueJudgedIsTheValueTheFileHoldsAndTheCellShows) {
+  Start(GoodFile(2));
+  const char *typed[] = {"85.555", "120.004", "65.305", "850.55",  "750.05",  "12.5004",
+                         "6.2005", "3.1006",  "1010.05", "1.2345", "82.4005", "3.5005"};
+  for (int column = FirstRealColumn; column <= FluidFieldCount; ++column)
+    TypeIntoCell(form->StringGrid1, column, 2, typed[column - FirstRealColumn]);
+  TypeIntoCell(form->StringGrid1, 1, 2, "  Восток ");
+  form->StringGrid1->Cells[9][1] = " 12.5 "; // blanks around a number of the other record
+  Press(form->Button1);
+  ASSERT_TRUE(boxes.Shown.empty());
+  FluidTable back = EmptyTable();
+  ASSERT_FALSE(LoadFluidFile(back, Path().c_str()));
+  ASSERT_EQ(back.RecordCount, 2);
+  for (int record = 0; record < 2; ++record) {
+    for (int column = FirstRealColumn; column <= FluidFieldCount; ++column) {
+      const double held = RealValue(back, column, record);
+      EXPECT_EQ(RealValue(form->Table, column, record), held)
+          << FieldOfColumn(column).Name << " of record " << record + 1;
+      EXPECT_EQ(Cell(column, record + 1), FloatToStr(held)) << FieldOfColumn(column).Name;
+    }
+  }
+  EXPECT_EQ(Cell(4, 2), "85.56");
+  EXPECT_EQ(Cell(9, 1), "12.5") << "every record's cells are refilled";
+  EXPECT_EQ(Cell(1, 2), "  Восток ") << "texts stay as typed";
+  EXPECT_EQ(Cell(8, 1), "-1") << "an absent value shows as the grid shows it";
+}
+
+// Step 14 compares Mun50 with MunCY: the cursor goes to Mun50, and the
+// correction typed at once is taken at the next Save.
+TEST_F(SaveTest, ViscosityOrderPutsTheCursorOnMun50) {
+  Start(GoodFile(2));
+  TypeIntoCell(form->StringGrid1, 9, 2, "5");
+  TypeIntoCell(form->StringGrid1, 10, 2, "5");
+  ClickCell(form->StringGrid1, 2, 1);
+  Press(form->Button1);
+  ASSERT_EQ(TakeBoxTexts(),
+            std::vector<String>{"Значение вязкости нефти введено неправильно.\n\nСм. Справка"});
+  EXPECT_EQ(form->StringGrid1->Row, 2);
+  EXPECT_EQ(form->StringGrid1->Col, 10);
+  QLineEdit *editor = CellEditor(form->StringGrid1);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->selectedText(), "5");
+  TypeText(editor, "4");
+  Press(form->Button1);
+  EXPECT_TRUE(boxes.Shown.empty());
+  GoodTable expected(2);
+  expected.Table.MunCY[1] = 5;
+  expected.Table.Mun50[1] = 4;
+  EXPECT_EQ(ReadBytes(Path()), expected.Bytes());
 }
 
 TEST_F(SaveTest, TextsOfFullWidthAreWrittenAsTyped) {

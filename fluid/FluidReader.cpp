@@ -51,23 +51,25 @@ std::size_t JoinLineEnds(char *text, std::size_t size) {
   return static_cast<std::size_t>(out - text);
 }
 
-// Stores a line that holds every field whole.
-void StoreFullRecord(FluidTable &table, int record, const char *line) {
+// Stores a line that holds every field whole; with fileNumbers, tells of
+// each real field, in column order, whether the writer's form holds it.
+void StoreFullRecord(FluidTable &table, int record, const char *line, bool *fileNumbers) {
 #define FLUID_STORE_TEXT(name, column, width, decimals, ...)                        \
   std::memcpy(table.name[record], line + FieldOfColumn(column).Start, width);  \
   table.name[record][width] = '\0';
   FLUID_TEXT_FIELDS(FLUID_STORE_TEXT)
 #undef FLUID_STORE_TEXT
 #define FLUID_STORE_REAL(name, column, width, decimals, ...)                        \
-  table.name[record] =                                                         \
-      ParseRealField<width, decimals>(line + FieldOfColumn(column).Start);
+  table.name[record] = ParseRealField<width, decimals>(                        \
+      line + FieldOfColumn(column).Start,                                      \
+      fileNumbers != nullptr ? fileNumbers + (column - FirstRealColumn) : nullptr);
   FLUID_REAL_FIELDS(FLUID_STORE_REAL)
 #undef FLUID_STORE_REAL
 }
 
-void StoreRecord(FluidTable &table, int record, std::string_view line) {
+void StoreRecord(FluidTable &table, int record, std::string_view line, bool *fileNumbers) {
   if (line.size() >= static_cast<std::size_t>(FluidLineLength)) {
-    StoreFullRecord(table, record, line.data());
+    StoreFullRecord(table, record, line.data(), fileNumbers);
     return;
   }
   // The line's end cuts the last field short.
@@ -81,6 +83,9 @@ void StoreRecord(FluidTable &table, int record, std::string_view line) {
       std::memcpy(text, part.data(), part.size());
     } else {
       RealValue(table, field.Column, record) = ParseFileReal(part);
+      if (fileNumbers != nullptr) // the field up to the line's end
+        fileNumbers[field.Column - FirstRealColumn] =
+            IsFileNumber(part.substr(0, part.find('\n')));
     }
   }
 }
@@ -96,9 +101,9 @@ bool LooksLikeUtf8(std::string_view bytes) {
 }
 
 // Notes the fields of a record just stored from line that the writer would
-// not have written.
+// not have written; fileNumbers tells it of the reals.
 void NoteFindings(ReaderFindings &findings, const FluidTable &table, int record,
-                  std::string_view line, RecordPlace place) {
+                  std::string_view line, RecordPlace place, const bool *fileNumbers) {
   if (line.ends_with('\n'))
     line.remove_suffix(1);
   for (const FluidField &field : FluidFields) {
@@ -109,7 +114,7 @@ void NoteFindings(ReaderFindings &findings, const FluidTable &table, int record,
     if (field.IsText()) {
       if (!IsWindows1251(part))
         findings.Texts.push_back({record, field.Column, place, std::string(part)});
-    } else if (!IsFileNumber(part)) {
+    } else if (!fileNumbers[field.Column - FirstRealColumn]) {
       findings.Numbers.push_back(
           {record, field.Column, place, std::string(part), RealValue(table, field.Column, record)});
     }
@@ -208,11 +213,12 @@ FluidError ReadFluidBytes(FluidTable &table, char *bytes, std::size_t size, cons
       error.Length = static_cast<int>(content.size());
       return error;
     }
-    StoreRecord(table, table.RecordCount, content);
+    bool fileNumbers[FluidFieldCount - TextFieldCount];
+    StoreRecord(table, table.RecordCount, content, findings != nullptr ? fileNumbers : nullptr);
     if (places != nullptr)
       places->push_back({line, offset});
     if (findings != nullptr)
-      NoteFindings(*findings, table, table.RecordCount, content, {line, offset});
+      NoteFindings(*findings, table, table.RecordCount, content, {line, offset}, fileNumbers);
     ++table.RecordCount;
     continuing = piece.back() != '\n';
     offset = continuing ? offset + static_cast<int>(piece.size()) : 0;

@@ -69,6 +69,7 @@ struct CodePage {
   }
 
   bool Defines(unsigned char byte) const { return byte < 0x80 || Characters[byte] != 0; }
+
 };
 
 const CodePage &Table() {
@@ -125,11 +126,16 @@ char32_t NextUtf8(std::string_view text, std::size_t &i) {
 } // namespace
 
 bool IsWindows1251(std::string_view cp1251) {
-  const CodePage &table = Table();
+  static const std::array<bool, 256> defined = [] {
+    std::array<bool, 256> bytes{};
+    for (std::size_t byte = 0; byte < bytes.size(); ++byte)
+      bytes[byte] = Table().Defines(static_cast<unsigned char>(byte));
+    return bytes;
+  }();
+  bool all = true;
   for (char c : cp1251)
-    if (!table.Defines(static_cast<unsigned char>(c)))
-      return false;
-  return true;
+    all = all && defined[static_cast<unsigned char>(c)];
+  return all;
 }
 
 std::string EncodeWindows1251(std::string_view utf8) {

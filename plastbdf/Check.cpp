@@ -42,7 +42,8 @@ public:
            << LinePosition(places_[static_cast<std::size_t>(record)], column) << ": "
            << FieldWarning(warning, column) << '\n';
     };
-    for (const TableProblem &problem : JudgeTable(table, TableTexts(table)))
+    TakeTableTexts(table, texts_);
+    for (const TableProblem &problem : JudgeTable(table, texts_))
       report(problem.Record, problem.Column, std::string(problem.Message));
     for (const MisreadNumber &number : findings_.Numbers)
       report(number.Record, number.Column, MisreadNumberWarning(number));
@@ -100,6 +101,7 @@ private:
   std::unique_ptr<FluidTable> table_ = std::make_unique<FluidTable>();
   std::vector<RecordPlace> places_;
   ReaderFindings findings_;
+  std::vector<RecordTexts> texts_;
   std::vector<bool> failing_; // by record of the file checked
 };
 

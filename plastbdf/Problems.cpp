@@ -4,13 +4,12 @@
 
 #include "CellText.h"
 
-std::vector<RecordTexts> TableTexts(const FluidTable &table) {
-  std::vector<RecordTexts> texts(static_cast<std::size_t>(table.RecordCount));
+void TakeTableTexts(const FluidTable &table, std::vector<RecordTexts> &texts) {
+  texts.resize(static_cast<std::size_t>(table.RecordCount));
   for (int record = 0; record < table.RecordCount; ++record)
     for (int column = 1; column <= TextFieldCount; ++column)
       texts[static_cast<std::size_t>(record)][static_cast<std::size_t>(column - 1)] =
           TrimCell(TextValue(table, column, record));
-  return texts;
 }
 
 std::string FieldWarning(std::string_view warning, int column) {

@@ -9,9 +9,9 @@
 #include "FluidFile.h"
 #include "FluidTable.h"
 
-// Returns the texts of the table's records as Save writes them: trimmed, as
-// the grid shows them.
-std::vector<RecordTexts> TableTexts(const FluidTable &table);
+// Takes the texts of the table's records as Save writes them: trimmed, as
+// the grid shows them. Reuses what texts holds.
+void TakeTableTexts(const FluidTable &table, std::vector<RecordTexts> &texts);
 
 // Returns an editor's warning on one line, without its "См. Справка" ending,
 // and with the header of the column it concerns in brackets.

@@ -181,7 +181,8 @@ int RunExport(const std::string &path, const ExportFormat &format, std::ostream 
     cells[static_cast<std::size_t>(field.Column - 1)] = field.Header;
   AppendCsvRow(csv, cells, format.Separator);
   std::vector<Problem> problems;
-  const std::vector<RecordTexts> texts = TableTexts(*table);
+  std::vector<RecordTexts> texts;
+  TakeTableTexts(*table, texts);
   for (int record = 0; record < table->RecordCount; ++record) {
     for (const FluidField &field : FluidFields) {
       std::string &cell = cells[static_cast<std::size_t>(field.Column - 1)];

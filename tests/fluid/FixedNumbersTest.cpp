@@ -135,6 +135,25 @@ TEST(FixedNumbers, StoredRealIsWhatTheFileHoldsWhenReadBack) {
           << value << " in " << field.Name;
     }
   }
+  // Over many values, near halves and far beyond the fields' widths, it is
+  // the writer's text read back by the reader.
+  std::uint64_t state = 4242;
+  for (int i = 0; i < 200000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
+    const double scale[] = {1, 1000, 1e6, 1e9, 1e12, 0.001};
+    double value = (unit - 0.3) * scale[i % 6];
+    if (i % 3 == 0)
+      value = std::round(value * 1000) / 1000 + 0.0005; // near halves
+    for (const int column : {4, 7, 9}) {
+      char text[RealTextRoom];
+      const std::size_t length = WriteReal(text, value, FieldOfColumn(column).Decimals);
+      const double back = ParseFileReal(std::string_view(text, length));
+      ASSERT_EQ(StoredReal(value, column), back) << value << " in column " << column;
+      ASSERT_EQ(std::signbit(StoredReal(value, column)), std::signbit(back)) << value;
+    }
+  }
+  EXPECT_TRUE(std::signbit(StoredReal(-0.004, 4))) << "written -0.00";
   EXPECT_EQ(StoredReal(700.04, 7), 700.0);
   EXPECT_EQ(StoredReal(112.345, 4), 112.34); // the double lies just below the half
   EXPECT_EQ(StoredReal(MissingValue, 13), MissingValue);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -68,7 +69,9 @@ void StoreFullRecord(FluidTable &table, int record, const char *line, bool *file
 }
 
 void StoreRecord(FluidTable &table, int record, std::string_view line, bool *fileNumbers) {
-  if (line.size() >= static_cast<std::size_t>(FluidLineLength)) {
+  // A line feed is no character of the last field.
+  const std::size_t length = line.ends_with('\n') ? line.size() - 1 : line.size();
+  if (length >= static_cast<std::size_t>(FluidLineLength)) {
     StoreFullRecord(table, record, line.data(), fileNumbers);
     return;
   }
@@ -95,8 +98,16 @@ void StoreRecord(FluidTable &table, int record, std::string_view line, bool *fil
 bool LooksLikeUtf8(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF"))
     return true;
-  const bool high = std::any_of(bytes.begin(), bytes.end(),
-                                [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
+  // Eight bytes at a time: most files are long, and most hold such a byte.
+  bool high = false;
+  std::size_t i = 0;
+  for (; !high && i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    high = (word & 0x8080808080808080u) != 0;
+  }
+  for (; !high && i < bytes.size(); ++i)
+    high = static_cast<unsigned char>(bytes[i]) > 0x7F;
   return high && IsUtf8(bytes);
 }
 

@@ -19,9 +19,9 @@ void AppendRightAligned(std::string &out, std::string_view text, int width) {
 } // namespace
 
 FitProblem TextFit(std::string_view text, int column) {
-  for (char c : text)
-    if (c == '\n' || c == '\0')
-      return FitProblem::TextBreaksLine;
+  if (text.find('\n') != std::string_view::npos ||
+      text.find('\0') != std::string_view::npos)
+    return FitProblem::TextBreaksLine;
   if (!IsWindows1251(text))
     return FitProblem::TextNotInCodePage;
   if (static_cast<int>(text.size()) > FieldOfColumn(column).Width)

@@ -126,16 +126,17 @@ char32_t NextUtf8(std::string_view text, std::size_t &i) {
 } // namespace
 
 bool IsWindows1251(std::string_view cp1251) {
-  static const std::array<bool, 256> defined = [] {
-    std::array<bool, 256> bytes{};
+  static const std::array<unsigned char, 256> undefined = [] {
+    std::array<unsigned char, 256> bytes{};
     for (std::size_t byte = 0; byte < bytes.size(); ++byte)
-      bytes[byte] = Table().Defines(static_cast<unsigned char>(byte));
+      bytes[byte] = Table().Defines(static_cast<unsigned char>(byte)) ? 0 : 1;
     return bytes;
   }();
-  bool all = true;
+  // Without a branch a byte: texts are short, and most are whole.
+  unsigned bad = 0;
   for (char c : cp1251)
-    all = all && defined[static_cast<unsigned char>(c)];
-  return all;
+    bad |= undefined[static_cast<unsigned char>(c)];
+  return bad == 0;
 }
 
 std::string EncodeWindows1251(std::string_view utf8) {

@@ -325,6 +325,8 @@ TEST(FluidReader, FindsNumbersNotInTheFilesFormatAndBytesNoCharacter) {
        {"record 1 column 4 at 1:323 «1O15.5» 1"}, {}},
       {"the last field cut short by the line's end", good.substr(0, 150) + "\r\n" + good,
        {"record 0 column 15 at 1:149 « 3» 3"}, {}},
+      {"a line one character short, whose Ya is still a number",
+       good.substr(0, 153) + "\r\n" + good.substr(0, 153) + "\n" + good.substr(0, 153), {}, {}},
       {"a line shorter than any field of Ya", good.substr(0, 148) + "\n" + good,
        {"record 0 column 15 at 1:149 «» 0"}, {}},
       {"the undefined byte in a text and in a number",

@@ -380,6 +380,8 @@ TEST(FluidReader, TellsAFileThatLooksSavedInUtf8) {
       {"UTF-8 names", line("Запад", "БВ8") + "\r\n" + line("Юг", "Ач1"), true},
       {"a byte order mark before ASCII", "\xEF\xBB\xBF" + line("West", "B8"), true},
       {"ASCII alone", line("West", "B8"), false},
+      {"one character of UTF-8 in the last bytes", line("West", "B8") + "\xC3\xA9", true},
+      {"one byte of Windows-1251 in the last bytes", line("West", "B8") + "\xC9", false},
       {"one name of Windows-1251 that is UTF-8 by chance", line(Cp1251("Фё"), "B8"), true},
       {"that name beside others of Windows-1251",
        line(Cp1251("Фё"), "B8") + "\r\n" + line(Cp1251("Запад"), "B8"), false},

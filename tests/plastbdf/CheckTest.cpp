@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "CaseNames.h"
@@ -247,6 +248,13 @@ TEST(Check, UnreadableFileIsOneLineWithoutPlace) {
   EXPECT_EQ(run.Out, path + ": " + expected.Message() + "\n");
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Err, "Итого: 1 файл (1 не прочитан), 0 записей, с ошибками 0 записей\n");
+
+  // A FIFO in a table's place is not read at all either.
+  TempDir fifo;
+  ASSERT_EQ(::mkfifo((fifo / "plast.bdf").c_str(), 0644), 0);
+  const Outcome special = Plastbdf({"check", fifo.Path()});
+  EXPECT_EQ(special.Status, 1);
+  EXPECT_EQ(special.Err, "Итого: 1 файл (1 не прочитан), 0 записей, с ошибками 0 записей\n");
 
   // Beside one read in part, which counts as read, with its problem line.
   TempDir dir;

@@ -1,8 +1,5 @@
 #include "FluidHelp.h"
 
-#include <charconv>
-#include <iterator>
-
 #include "FluidFile.h"
 #include "Plural.h"
 
@@ -243,15 +240,7 @@ std::string HtmlText(std::string_view text) {
 }
 
 std::string HelpNumber(double value, std::string_view separator) {
-  char buffer[32];
-  const auto result = std::to_chars(std::begin(buffer), std::end(buffer), value);
-  std::string text;
-  for (const char *c = buffer; c != result.ptr; ++c)
-    if (*c == '.')
-      text += separator;
-    else
-      text += *c;
-  return text;
+  return ShortestDecimal(value, separator);
 }
 
 std::string FluidHelpPage(const HelpAdditions &additions, std::span<const CheckStep> steps) {

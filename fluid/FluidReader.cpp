@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "FixedNumbers.h"
+#include "Windows1251.h"
 
 namespace {
 
@@ -50,23 +52,27 @@ std::size_t JoinLineEnds(char *text, std::size_t size) {
   return static_cast<std::size_t>(out - text);
 }
 
-// Stores a line that holds every field whole.
-void StoreFullRecord(FluidTable &table, int record, const char *line) {
+// Stores a line that holds every field whole; with fileNumbers, tells of
+// each real field, in column order, whether the writer's form holds it.
+void StoreFullRecord(FluidTable &table, int record, const char *line, bool *fileNumbers) {
 #define FLUID_STORE_TEXT(name, column, width, decimals, ...)                        \
   std::memcpy(table.name[record], line + FieldOfColumn(column).Start, width);  \
   table.name[record][width] = '\0';
   FLUID_TEXT_FIELDS(FLUID_STORE_TEXT)
 #undef FLUID_STORE_TEXT
 #define FLUID_STORE_REAL(name, column, width, decimals, ...)                        \
-  table.name[record] =                                                         \
-      ParseRealField<width, decimals>(line + FieldOfColumn(column).Start);
+  table.name[record] = ParseRealField<width, decimals>(                        \
+      line + FieldOfColumn(column).Start,                                      \
+      fileNumbers != nullptr ? fileNumbers + (column - FirstRealColumn) : nullptr);
   FLUID_REAL_FIELDS(FLUID_STORE_REAL)
 #undef FLUID_STORE_REAL
 }
 
-void StoreRecord(FluidTable &table, int record, std::string_view line) {
-  if (line.size() >= static_cast<std::size_t>(FluidLineLength)) {
-    StoreFullRecord(table, record, line.data());
+void StoreRecord(FluidTable &table, int record, std::string_view line, bool *fileNumbers) {
+  // A line feed is no character of the last field.
+  const std::size_t length = line.ends_with('\n') ? line.size() - 1 : line.size();
+  if (length >= static_cast<std::size_t>(FluidLineLength)) {
+    StoreFullRecord(table, record, line.data(), fileNumbers);
     return;
   }
   // The line's end cuts the last field short.
@@ -80,15 +86,59 @@ void StoreRecord(FluidTable &table, int record, std::string_view line) {
       std::memcpy(text, part.data(), part.size());
     } else {
       RealValue(table, field.Column, record) = ParseFileReal(part);
+      if (fileNumbers != nullptr) // the field up to the line's end
+        fileNumbers[field.Column - FirstRealColumn] =
+            IsFileNumber(part.substr(0, part.find('\n')));
+    }
+  }
+}
+
+// Tells whether the bytes, taken whole, look written in UTF-8: a piece of
+// Windows-1251 may be well-formed UTF-8, a whole table hardly ever is.
+bool LooksLikeUtf8(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF"))
+    return true;
+  // Eight bytes at a time: most files are long, and most hold such a byte.
+  bool high = false;
+  std::size_t i = 0;
+  for (; !high && i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    high = (word & 0x8080808080808080u) != 0;
+  }
+  for (; !high && i < bytes.size(); ++i)
+    high = static_cast<unsigned char>(bytes[i]) > 0x7F;
+  return high && IsUtf8(bytes);
+}
+
+// Notes the fields of a record just stored from line that the writer would
+// not have written; fileNumbers tells it of the reals.
+void NoteFindings(ReaderFindings &findings, const FluidTable &table, int record,
+                  std::string_view line, RecordPlace place, const bool *fileNumbers) {
+  if (line.ends_with('\n'))
+    line.remove_suffix(1);
+  for (const FluidField &field : FluidFields) {
+    const auto start = static_cast<std::size_t>(field.Start);
+    const std::string_view part =
+        start < line.size() ? line.substr(start, static_cast<std::size_t>(field.Width))
+                            : std::string_view();
+    if (field.IsText()) {
+      if (!IsWindows1251(part))
+        findings.Texts.push_back({record, field.Column, place, std::string(part)});
+    } else if (!fileNumbers[field.Column - FirstRealColumn]) {
+      findings.Numbers.push_back(
+          {record, field.Column, place, std::string(part), RealValue(table, field.Column, record)});
     }
   }
 }
 
 FluidError Load(FluidTable &table, const char *path, FileStamp *stamp,
-                std::vector<RecordPlace> *places) {
+                std::vector<RecordPlace> *places, ReaderFindings *findings) {
   table.RecordCount = 0;
   if (places != nullptr)
     places->clear();
+  if (findings != nullptr)
+    *findings = {};
   if (stamp != nullptr)
     *stamp = StampOfFile(path);
   // Not blocking, so that a FIFO cannot hold the program before its window.
@@ -126,19 +176,27 @@ FluidError Load(FluidTable &table, const char *path, FileStamp *stamp,
   if (readError != 0)
     return SystemFailure(FluidErrorKind::ReadFailed, path, readError);
 
-  return ReadFluidBytes(table, buffer.get(), size, path, places);
+  return ReadFluidBytes(table, buffer.get(), size, path, places, findings);
 }
 
 } // namespace
 
+int LinePosition(const RecordPlace &place, int column) {
+  return place.Offset + FieldOfColumn(column).Start + 1;
+}
+
 FluidError ReadFluidBytes(FluidTable &table, char *bytes, std::size_t size, const char *path,
-                          std::vector<RecordPlace> *places) {
+                          std::vector<RecordPlace> *places, ReaderFindings *findings) {
   table.RecordCount = 0;
   if (places != nullptr)
     places->clear();
+  if (findings != nullptr)
+    *findings = {};
   size = std::min(size, ReadLimit);
   if (size == 0)
     return {}; // an empty file, and bytes may be null
+  if (findings != nullptr)
+    findings->LooksLikeUtf8 = LooksLikeUtf8(std::string_view(bytes, size));
   const std::string_view text(bytes, JoinLineEnds(bytes, size));
   // A zero byte ends a line early; most files have none to look for.
   const bool hasZero = std::memchr(text.data(), '\0', text.size()) != nullptr;
@@ -166,9 +224,12 @@ FluidError ReadFluidBytes(FluidTable &table, char *bytes, std::size_t size, cons
       error.Length = static_cast<int>(content.size());
       return error;
     }
-    StoreRecord(table, table.RecordCount, content);
+    bool fileNumbers[FluidFieldCount - TextFieldCount];
+    StoreRecord(table, table.RecordCount, content, findings != nullptr ? fileNumbers : nullptr);
     if (places != nullptr)
       places->push_back({line, offset});
+    if (findings != nullptr)
+      NoteFindings(*findings, table, table.RecordCount, content, {line, offset}, fileNumbers);
     ++table.RecordCount;
     continuing = piece.back() != '\n';
     offset = continuing ? offset + static_cast<int>(piece.size()) : 0;
@@ -180,10 +241,15 @@ FluidError ReadFluidBytes(FluidTable &table, char *bytes, std::size_t size, cons
 }
 
 FluidError LoadFluidFile(FluidTable &table, const char *path, FileStamp *stamp) {
-  return Load(table, path, stamp, nullptr);
+  return Load(table, path, stamp, nullptr, nullptr);
 }
 
 FluidError LoadFluidFile(FluidTable &table, const char *path,
                          std::vector<RecordPlace> &places) {
-  return Load(table, path, nullptr, &places);
+  return Load(table, path, nullptr, &places, nullptr);
+}
+
+FluidError LoadFluidFile(FluidTable &table, const char *path, FileStamp *stamp,
+                         std::vector<RecordPlace> *places, ReaderFindings *findings) {
+  return Load(table, path, stamp, places, findings);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -30,13 +31,53 @@ struct RecordPlace {
   int Offset = 0;
 };
 
+// Returns where a field of a record begins in its line, counted from 1: the
+// column of a problem's PATH:LINE:COLUMN.
+int LinePosition(const RecordPlace &place, int column);
+
+// A real field whose text is not what the writer writes (a blank one too),
+// and the value it was read as all the same.
+struct MisreadNumber {
+  int Record = 0;    // 0-based
+  int Column = 0;    // 4 to 15
+  RecordPlace Place; // where the record was found
+  std::string Text;  // the field's bytes, Windows-1251, up to the line's end
+  double Value = 0;
+};
+
+// A text field that holds a byte Windows-1251 leaves undefined.
+struct UndefinedText {
+  int Record = 0;    // 0-based
+  int Column = 0;    // 1 to 3
+  RecordPlace Place; // where the record was found
+  std::string Text;  // the field's bytes
+};
+
+// What a load read without failing but that the writer would not have
+// written, in the order of the file.
+struct ReaderFindings {
+  std::vector<MisreadNumber> Numbers;
+  std::vector<UndefinedText> Texts;
+  // The bytes, taken whole, are well-formed UTF-8 with a byte above 0x7F,
+  // or begin with UTF-8's byte order mark.
+  bool LooksLikeUtf8 = false;
+};
+
 // Reads like LoadFluidFile, and tells where each record read was found.
 FluidError LoadFluidFile(FluidTable &table, const char *path,
                          std::vector<RecordPlace> &places);
 
+// Reads like LoadFluidFile, and tells through each pointer that is not null
+// the state of the file read, where each record was found, and what was read
+// that the writer would not have written.
+FluidError LoadFluidFile(FluidTable &table, const char *path, FileStamp *stamp,
+                         std::vector<RecordPlace> *places, ReaderFindings *findings);
+
 // Reads the bytes of a file as LoadFluidFile reads those of the file at path,
 // which the errors name: at most FluidReadLimit of them, joining CR LF in
-// place. With places, tells where each record was found.
+// place. With places, tells where each record was found; with findings, what
+// was read that the writer would not have written.
 FluidError ReadFluidBytes(FluidTable &table, char *bytes, std::size_t size, const char *path,
-                          std::vector<RecordPlace> *places = nullptr);
+                          std::vector<RecordPlace> *places = nullptr,
+                          ReaderFindings *findings = nullptr);
 

@@ -6,6 +6,7 @@
 
 #include "FixedNumbers.h"
 #include "FluidReader.h"
+#include "Windows1251.h"
 
 namespace {
 
@@ -15,16 +16,21 @@ void AppendRightAligned(std::string &out, std::string_view text, int width) {
   out.append(text);
 }
 
-FitProblem FitOfText(std::string_view text, int width) {
+} // namespace
+
+FitProblem TextFit(std::string_view text, int column) {
   if (text.find('\n') != std::string_view::npos ||
       text.find('\0') != std::string_view::npos)
     return FitProblem::TextBreaksLine;
-  if (static_cast<int>(text.size()) > width)
+  if (!IsWindows1251(text))
+    return FitProblem::TextNotInCodePage;
+  if (static_cast<int>(text.size()) > FieldOfColumn(column).Width)
     return FitProblem::TextTooLong;
   return FitProblem::None;
 }
 
-FitProblem FitOfReal(double value, const FluidField &field) {
+FitProblem RealFit(double value, int column) {
+  const FluidField &field = FieldOfColumn(column);
   if (!std::isfinite(value))
     return FitProblem::RealTooWide;
   // Well inside the field's room no rounding can add a digit: no need to
@@ -38,8 +44,6 @@ FitProblem FitOfReal(double value, const FluidField &field) {
   return FitProblem::None;
 }
 
-} // namespace
-
 FluidError FindUnfitValue(const FluidTable &table,
                           std::span<const RecordTexts> texts) {
   for (int record = 0; record < table.RecordCount; ++record) {
@@ -47,11 +51,11 @@ FluidError FindUnfitValue(const FluidTable &table,
       FitProblem problem =
           field.IsText()
               ? (static_cast<std::size_t>(record) < texts.size()
-                     ? FitOfText(texts[static_cast<std::size_t>(record)]
-                                      [static_cast<std::size_t>(field.Column - 1)],
-                                 field.Width)
+                     ? TextFit(texts[static_cast<std::size_t>(record)]
+                                    [static_cast<std::size_t>(field.Column - 1)],
+                               field.Column)
                      : FitProblem::None)
-              : FitOfReal(RealValue(table, field.Column, record), field);
+              : RealFit(RealValue(table, field.Column, record), field.Column);
       if (problem != FitProblem::None) {
         FluidError error;
         error.Kind = FluidErrorKind::ValueDoesNotFit;

@@ -17,28 +17,31 @@ constexpr bool Within(double v, Bound low, Bound high) {
 
 // Tests step I of the table. Each step is a constant, so the compiler turns
 // the table into the plain sequence of comparisons that it describes.
-template <std::size_t I> bool Fails(const FluidTable &table, int record) {
+template <std::size_t I> bool Fails(const RecordReals &reals) {
   constexpr const CheckStep &step = CheckSteps[I];
-  const double v = RealValue(table, step.Column, record);
+  const auto real = [&reals](int column) {
+    return reals[static_cast<std::size_t>(column - FirstRealColumn)];
+  };
+  const double v = real(step.Column);
   if constexpr (step.Kind == CheckKind::Absent) {
     return !IsGiven(step.Test, v);
   } else if constexpr (step.Kind == CheckKind::OutOfRange) {
     return IsGiven(step.Test, v) && !Within(v, step.Low, step.High);
   } else if constexpr (step.Kind == CheckKind::NoneSupplied) {
     for (int column = step.Column; column <= step.Other; ++column)
-      if (IsGiven(step.Test, RealValue(table, column, record)))
+      if (IsGiven(step.Test, real(column)))
         return false;
     return true;
   } else {
-    const double other = RealValue(table, step.Other, record);
+    const double other = real(step.Other);
     return v >= other && IsGiven(step.Test, v) && IsGiven(step.Test, other);
   }
 }
 
 template <std::size_t... I>
-const CheckStep *FirstFailing(const FluidTable &table, int record, std::index_sequence<I...>) {
+const CheckStep *FirstFailing(const RecordReals &reals, std::index_sequence<I...>) {
   const CheckStep *failed = nullptr;
-  (void)((Fails<I>(table, record) && (failed = &CheckSteps[I], true)) || ...);
+  (void)((Fails<I>(reals) && (failed = &CheckSteps[I], true)) || ...);
   return failed;
 }
 
@@ -82,8 +85,19 @@ void ShowWarning(std::string_view text) {
     WarningBox()(text, WarningCaption, MB_OK | MB_ICONWARNING);
 }
 
+RecordReals RealsOf(const FluidTable &table, int record) {
+  RecordReals reals;
+  for (int column = FirstRealColumn; column <= FluidFieldCount; ++column)
+    reals[static_cast<std::size_t>(column - FirstRealColumn)] = RealValue(table, column, record);
+  return reals;
+}
+
+const CheckStep *FirstFailingStep(const RecordReals &reals) {
+  return FirstFailing(reals, std::make_index_sequence<std::size(CheckSteps)>());
+}
+
 const CheckStep *FirstFailingStep(const FluidTable &table, int record) {
-  return FirstFailing(table, record, std::make_index_sequence<std::size(CheckSteps)>());
+  return FirstFailingStep(RealsOf(table, record));
 }
 
 bool CheckRecord(const FluidTable &table, int &indexInColumnOut) {

@@ -2,6 +2,7 @@
 // before it is written.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string_view>
 
@@ -86,8 +87,9 @@ inline constexpr CheckStep CheckSteps[] = {
      10},
     {13, CheckKind::OutOfRange, 11, 0, Presence::Viscosity, {LeastViscosity, false},
      {1000, false}, "Значение вязкости нефти в ПУ введено неправильно.\n\nСм. Справка", 11},
+    // The cursor goes to Mun50, one of the two values compared.
     {14, CheckKind::NotBelow, 10, 9, Presence::Viscosity, NoBound, NoBound,
-     "Значение вязкости нефти введено неправильно.\n\nСм. Справка", 11},
+     "Значение вязкости нефти введено неправильно.\n\nСм. Справка", 10},
     {15, CheckKind::NotBelow, 11, 9, Presence::Viscosity, NoBound, NoBound,
      "Значение вязкости нефти в СУ введено неправильно.\n\nСм. Справка", 9},
     {16, CheckKind::Absent, 12, 0, Presence::Ordinary, NoBound, NoBound,
@@ -144,6 +146,16 @@ std::string_view RangeMessage(int column);
 // long, one that would break its line or that Windows-1251 lacks, or a real
 // whose text is too wide (its range message).
 std::string_view UnfitMessage(FitProblem problem, int column);
+
+// The twelve reals of one record, in column order 4 to 15.
+using RecordReals = std::array<double, FluidFieldCount - TextFieldCount>;
+
+// Returns the reals of a record as the table holds them.
+RecordReals RealsOf(const FluidTable &table, int record);
+
+// Returns the first test that a record's reals fail, or null when they pass.
+// Shows nothing.
+const CheckStep *FirstFailingStep(const RecordReals &reals);
 
 // Returns the first test that record `record` fails, or null when it passes.
 // Shows nothing.

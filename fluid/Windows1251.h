@@ -18,3 +18,16 @@ bool IsWindows1251(std::string_view cp1251);
 
 // Tells whether the text is well-formed UTF-8.
 bool IsUtf8(std::string_view text);
+
+// The byte that Windows-1251 leaves undefined: a text that holds it cannot go
+// into the file.
+inline constexpr char UndefinedWindows1251Byte = '\x98';
+
+// Converts UTF-8 to Windows-1251 whatever it holds: each character that the
+// code page lacks, and each byte that is no UTF-8, becomes the undefined
+// byte, so that the text keeps its width and the fit test refuses it.
+std::string EncodeWindows1251(std::string_view utf8);
+
+// Converts Windows-1251 to UTF-8 whatever it holds: the undefined byte
+// becomes U+FFFD, which EncodeWindows1251 turns back into it.
+std::string DecodeWindows1251(std::string_view cp1251);

@@ -10,15 +10,34 @@
 #include <vector>
 
 #include "FluidFile.h"
+#include "Windows1251.h"
 
 namespace {
 
-// Reads bytes as the reader reads a file's, from a copy it may change.
-FluidError Read(FluidTable &table, const char *data, size_t size) {
+// Reads bytes as the reader reads a file's, from a copy it may change; with
+// findings, tells what the writer would not have written.
+FluidError Read(FluidTable &table, const char *data, size_t size,
+                ReaderFindings *findings = nullptr) {
   static std::vector<char> bytes;
+  static std::vector<RecordPlace> places;
   bytes.assign(data, data + size);
   std::memset(&table, 0, sizeof table);
-  return ReadFluidBytes(table, bytes.data(), bytes.size(), "plast.bdf");
+  return ReadFluidBytes(table, bytes.data(), bytes.size(), "plast.bdf", &places, findings);
+}
+
+// Each finding names a record read and a field of its kind, with what the
+// table holds.
+void CheckFindings(const FluidTable &table, const ReaderFindings &findings) {
+  for (const MisreadNumber &number : findings.Numbers)
+    if (number.Record < 0 || number.Record >= table.RecordCount ||
+        number.Column < FirstRealColumn || number.Column > FluidFieldCount ||
+        IsFileNumber(number.Text) ||
+        !(RealValue(table, number.Column, number.Record) == number.Value))
+      std::abort();
+  for (const UndefinedText &text : findings.Texts)
+    if (text.Record < 0 || text.Record >= table.RecordCount || text.Column < 1 ||
+        text.Column > TextFieldCount || IsWindows1251(text.Text))
+      std::abort();
 }
 
 std::vector<RecordTexts> TextsOf(const FluidTable &table) {
@@ -50,15 +69,21 @@ void CheckTable(const FluidTable &table) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static FluidTable table;
-  Read(table, reinterpret_cast<const char *>(data), size);
+  static ReaderFindings findings;
+  Read(table, reinterpret_cast<const char *>(data), size, &findings);
   CheckTable(table);
+  CheckFindings(table, findings);
 
   std::vector<RecordTexts> texts = TextsOf(table);
   if (FindUnfitValue(table, texts))
     return 0;
   const std::string first = FormatFluidFile(table, texts);
   static FluidTable again;
-  if (Read(again, first.data(), first.size()) || again.RecordCount != table.RecordCount)
+  if (Read(again, first.data(), first.size(), &findings) ||
+      again.RecordCount != table.RecordCount)
+    std::abort();
+  // What the writer writes, the reader takes as written.
+  if (!findings.Numbers.empty() || !findings.Texts.empty())
     std::abort();
   std::vector<RecordTexts> textsAgain = TextsOf(again);
   if (textsAgain != texts)

@@ -12,6 +12,8 @@
 #include "FluidFile.h"
 #include "Plural.h"
 #include "Problems.h"
+#include "ReaderNotices.h"
+#include "TableJudge.h"
 
 namespace {
 
@@ -20,28 +22,40 @@ public:
   explicit Checker(std::ostream &out) : out_(out) {}
 
   int Status = ExitSuccess;
-  long long Files = 0, Records = 0, Failing = 0;
+  CheckCounts Counts;
 
   void Raise(int status) { Status = std::max(Status, status); }
 
-  // Reports every problem of one data file.
+  // Reports every problem of one data file: the judge's, in its order, then
+  // the numbers not in the file's format, the suspicion of UTF-8, and the
+  // reader's error.
   void CheckFile(const std::string &path) {
-    ++Files;
+    ++Counts.Files;
     FluidTable &table = *table_;
-    const FluidError error = LoadFluidFile(table, path.c_str(), places_);
-    for (int record = 0; record < table.RecordCount; ++record) {
-      TakeTexts(table, record, texts_);
-      const std::optional<RecordProblem> problem = judge_.FirstProblem(table, record, texts_);
-      if (!problem)
-        continue;
-      ++Failing;
+    const FluidError error = LoadFluidFile(table, path.c_str(), nullptr, &places_, &findings_);
+    if (error.Kind == FluidErrorKind::ReadFailed || error.Kind == FluidErrorKind::NotRegularFile)
+      ++Counts.Unread;
+    failing_.assign(static_cast<std::size_t>(table.RecordCount), false);
+    const auto report = [this, &path](int record, int column, const std::string &warning) {
+      failing_[static_cast<std::size_t>(record)] = true;
+      out_ << path << ':' << places_[static_cast<std::size_t>(record)].Line << ':'
+           << LinePosition(places_[static_cast<std::size_t>(record)], column) << ": "
+           << FieldWarning(warning, column) << '\n';
+    };
+    TakeTableTexts(table, texts_);
+    for (const TableProblem &problem : JudgeTable(table, texts_))
+      report(problem.Record, problem.Column, std::string(problem.Message));
+    for (const MisreadNumber &number : findings_.Numbers)
+      report(number.Record, number.Column, MisreadNumberWarning(number));
+    const auto failing = std::count(failing_.begin(), failing_.end(), true);
+    Counts.Failing += failing;
+    Counts.Records += table.RecordCount;
+    if (failing > 0)
       Raise(ExitFailure);
-      const RecordPlace &place = places_[static_cast<std::size_t>(record)];
-      out_ << path << ':' << place.Line << ':'
-           << place.Offset + FieldOfColumn(problem->Column).Start + 1 << ": "
-           << FieldWarning(problem->Warning, problem->Column) << '\n';
+    if (findings_.LooksLikeUtf8) {
+      out_ << path << ": " << Utf8Suspicion << '\n';
+      Raise(ExitFailure);
     }
-    Records += table.RecordCount;
     if (error) {
       Raise(ExitFailure);
       WriteLoadError(out_, path, error);
@@ -52,7 +66,7 @@ public:
   // their names; links to directories are not followed. Returns whether it
   // found a table or reported a problem.
   bool Walk(const std::string &directory) {
-    const long long filesBefore = Files;
+    const long long filesBefore = Counts.Files;
     // A directory that cannot be read is the one problem there: whether it
     // holds a table is not known.
     DIR *dir = ::opendir(directory.c_str());
@@ -76,7 +90,7 @@ public:
     }
     ::closedir(dir);
     std::sort(subdirectories.begin(), subdirectories.end());
-    bool found = Files > filesBefore;
+    bool found = Counts.Files > filesBefore;
     for (const std::string &name : subdirectories)
       found = Walk(JoinPath(directory, name)) || found;
     return found;
@@ -84,10 +98,11 @@ public:
 
 private:
   std::ostream &out_;
-  RecordJudge judge_;
   std::unique_ptr<FluidTable> table_ = std::make_unique<FluidTable>();
   std::vector<RecordPlace> places_;
-  FileTexts texts_;
+  ReaderFindings findings_;
+  std::vector<RecordTexts> texts_;
+  std::vector<bool> failing_; // by record of the file checked
 };
 
 } // namespace
@@ -111,8 +126,14 @@ int RunCheck(std::span<const std::string> paths, bool recursive, std::ostream &o
     }
   }
   out.flush();
-  err << "Итого: " << CountOf(checker.Files, "файл", "файла", "файлов") << ", "
-      << CountOf(checker.Records, "запись", "записи", "записей") << ", с ошибками "
-      << CountOf(checker.Failing, "запись", "записи", "записей") << '\n';
+  err << SummaryLine(checker.Counts) << '\n';
   return checker.Status;
+}
+
+std::string SummaryLine(const CheckCounts &counts) {
+  std::string line = "Итого: " + CountOf(counts.Files, "файл", "файла", "файлов");
+  if (counts.Unread > 0)
+    line += " (" + CountOf(counts.Unread, "не прочитан", "не прочитаны", "не прочитаны") + ")";
+  return line + ", " + CountOf(counts.Records, "запись", "записи", "записей") +
+         ", с ошибками " + CountOf(counts.Failing, "запись", "записи", "записей");
 }

@@ -16,6 +16,18 @@ struct ExportFormat {
 // is: ';' and the comma where the decimal separator is the comma.
 ExportFormat LocaleExportFormat();
 
+// What a run of check counted, for its last line.
+struct CheckCounts {
+  long long Files = 0;   // data files checked
+  long long Unread = 0;  // of them, those that could not be opened or read at all
+  long long Records = 0; // records read
+  long long Failing = 0; // records with a problem
+};
+
+// Returns the last line of check, without its line end: "Итого: 14 файлов
+// (1 не прочитан), 1020 записей, с ошибками 1 запись".
+std::string SummaryLine(const CheckCounts &counts);
+
 // Checks the tables that the paths name; writes one line per problem to out
 // and the counts to err. Returns the exit status.
 int RunCheck(std::span<const std::string> paths, bool recursive, std::ostream &out,

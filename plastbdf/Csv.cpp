@@ -1,11 +1,9 @@
 #include "Csv.h"
 
-#include <charconv>
-#include <cstdlib>
-#include <locale.h>
-
 #include <csv.h>
 
+#include "CellText.h"
+#include "FixedNumbers.h"
 #include "Windows1251.h"
 
 void AppendCsvRow(std::string &out, std::span<const std::string> fields, char separator) {
@@ -14,7 +12,10 @@ void AppendCsvRow(std::string &out, std::span<const std::string> fields, char se
     if (!first)
       out += separator;
     first = false;
-    const char special[] = {separator, '"', '\r', '\n', '\0'};
+    // Any of the separators a spreadsheet may be told to split at by
+    // default (Calc ticks the tab, the comma and the semicolon), as well as
+    // this file's own, keeps the field whole only when quoted.
+    const char special[] = {separator, ',', ';', '\t', '"', '\r', '\n', '\0'};
     if (field.find_first_of(special) == std::string::npos) {
       out += field;
       continue;
@@ -94,16 +95,6 @@ CsvRows Parse(std::string_view text, char separator, std::size_t wanted) {
   return collector.Result;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Moves past digits; returns how many.
-std::size_t SkipDigits(std::string_view text, std::size_t &i) {
-  const std::size_t start = i;
-  while (i < text.size() && IsDigit(text[i]))
-    ++i;
-  return i - start;
-}
-
 } // namespace
 
 CsvRows ParseCsv(std::string_view text, char separator) { return Parse(text, separator, 0); }
@@ -116,44 +107,11 @@ std::vector<std::string> FirstCsvRow(std::string_view text, char separator) {
 }
 
 std::string FormatCsvNumber(double value, char decimalMark) {
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  (void)ec; // 64 characters hold every double's shortest form
-  std::string text(buffer, end);
-  for (char &c : text)
-    if (c == '.')
-      c = decimalMark;
-  return text;
+  return ShortestDecimal(value, std::string_view(&decimalMark, 1));
 }
 
 std::optional<double> ParseCsvNumber(std::string_view text) {
-  std::string plain; // with a point, as the C locale reads it
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-    plain += text[i++];
-  const std::size_t whole = i;
-  std::size_t digits = SkipDigits(text, i);
-  plain.append(text.substr(whole, i - whole));
-  if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
-    plain += '.';
-    const std::size_t fraction = ++i;
-    digits += SkipDigits(text, i);
-    plain.append(text.substr(fraction, i - fraction));
-  }
-  if (digits == 0)
-    return std::nullopt;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    const std::size_t exponent = i++;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-      ++i;
-    if (SkipDigits(text, i) == 0)
-      return std::nullopt;
-    plain.append(text.substr(exponent, i - exponent));
-  }
-  if (i != text.size())
-    return std::nullopt;
-  static const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return ::strtod_l(plain.c_str(), nullptr, c);
+  return ParseCellNumber(text, {".", ","});
 }
 
 std::optional<std::string> DecodeCsvText(std::string_view bytes) {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-// Appends one row, its fields quoted where they hold the separator, a quote
-// or a line break, ended by CR LF.
+// Appends one row, ended by CR LF, its fields quoted where they hold the
+// separator, a comma, a semicolon, a tab, a quote or a line break.
 void AppendCsvRow(std::string &out, std::span<const std::string> fields, char separator);
 
 // One row of a CSV text.
@@ -32,8 +32,9 @@ std::vector<std::string> FirstCsvRow(std::string_view text, char separator);
 // Writes a number in the shortest form that reads back to the same double.
 std::string FormatCsvNumber(double value, char decimalMark);
 
-// Reads a number with a point or a comma: a sign, digits, a mark, digits and
-// an exponent; nothing else. A number too large reads as an infinity.
+// Reads a number as a grid cell does, with a point or a comma for its mark:
+// a sign, digits, a mark, digits and an exponent; nothing else. A number too
+// large reads as the largest double.
 std::optional<double> ParseCsvNumber(std::string_view text);
 
 // Returns a CSV file's text as UTF-8: without its byte order mark, and taken

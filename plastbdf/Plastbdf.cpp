@@ -30,8 +30,8 @@ constexpr const char *HelpText =
     "         часть отделяется запятой, иначе «,» и точка.\n"
     "import   проверяет записи файла CSV и, если все верны, заменяет ими таблицу\n"
     "\n"
-    "  --help     показать эту справку и выйти\n"
-    "  --version  показать версию и выйти\n"
+    "  -h, --help  показать эту справку и выйти\n"
+    "  --version   показать версию и выйти\n"
     "\n"
     "Код выхода: 0 — всё верно, 1 — есть ошибки в записях или файл не прочитан\n"
     "или не записан, 2 — неверная командная строка или путь без таблицы.\n";
@@ -78,6 +78,7 @@ Parsed ParseOptions(const std::string &command, std::span<const std::string> arg
     case 'r':
       parsed.Recursive = true;
       break;
+    case 'h':
     case HelpOption:
       out << HelpText;
       parsed.Status = ExitSuccess;
@@ -155,7 +156,7 @@ int RunPlastbdf(std::span<const std::string> args, std::ostream &out, std::ostre
   const std::string &command = args.front();
   const std::span<const std::string> rest = args.subspan(1);
   if (command == "check") {
-    Parsed parsed = ParseOptions(command, rest, ":r", CheckOptions, out, err);
+    Parsed parsed = ParseOptions(command, rest, ":rh", CheckOptions, out, err);
     if (parsed.Status >= 0)
       return parsed.Status;
     if (parsed.Operands.empty())
@@ -163,7 +164,7 @@ int RunPlastbdf(std::span<const std::string> args, std::ostream &out, std::ostre
     return RunCheck(parsed.Operands, parsed.Recursive, out, err);
   }
   if (command == "export") {
-    Parsed parsed = ParseOptions(command, rest, ":", ExportOptions, out, err);
+    Parsed parsed = ParseOptions(command, rest, ":h", ExportOptions, out, err);
     if (parsed.Status >= 0)
       return parsed.Status;
     if (parsed.Operands.size() != 1)
@@ -171,7 +172,7 @@ int RunPlastbdf(std::span<const std::string> args, std::ostream &out, std::ostre
     return RunExport(parsed.Operands.front(), parsed.Format, out, err);
   }
   if (command == "import") {
-    Parsed parsed = ParseOptions(command, rest, ":", CommonOptions, out, err);
+    Parsed parsed = ParseOptions(command, rest, ":h", CommonOptions, out, err);
     if (parsed.Status >= 0)
       return parsed.Status;
     if (parsed.Operands.size() != 2)
@@ -180,7 +181,7 @@ int RunPlastbdf(std::span<const std::string> args, std::ostream &out, std::ostre
   }
   if (!command.starts_with("-"))
     return UsageError(err, "неизвестная команда «" + command + "»");
-  Parsed parsed = ParseOptions("", args, ":", CommonOptions, out, err);
+  Parsed parsed = ParseOptions("", args, ":h", CommonOptions, out, err);
   if (parsed.Status >= 0)
     return parsed.Status;
   return UsageError(err, "не указана команда: check, export или import");

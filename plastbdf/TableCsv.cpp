@@ -1,4 +1,5 @@
 // plastbdf export and import: a table to and from the CSV of spreadsheets.
+#include <algorithm>
 #include <cerrno>
 #include <langinfo.h>
 #include <locale.h>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "CellText.h"
 #include "Commands.h"
 #include "Csv.h"
 #include "ExitStatus.h"
@@ -16,6 +18,7 @@
 #include "Plural.h"
 #include "Problems.h"
 #include "RecordChecks.h"
+#include "TableJudge.h"
 #include "Windows1251.h"
 
 namespace {
@@ -74,43 +77,74 @@ FluidError ReadFailure(const std::string &path, int error) {
   return failure;
 }
 
-// Takes one CSV row into record `record`; lists what is wrong with it.
-void TakeRow(const CsvRow &row, FluidTable &table, int record, FileTexts &texts, RecordJudge &judge,
-             std::vector<Problem> &problems) {
-  bool numbers = true;
+// How much of a record its row gave: the judge's answer about the rest is
+// no answer.
+enum class RowKnown {
+  Whole,     // every cell read
+  TextsOnly, // a cell is no number: the checks and the reals cannot be judged
+  Nothing,   // the row has the wrong number of fields
+};
+
+// Tells whether every cell of a row is empty after trimming, as a row a
+// spreadsheet emptied is written (";;;;").
+bool IsEmptyRow(const CsvRow &row) {
+  return std::all_of(row.Fields.begin(), row.Fields.end(),
+                     [](const std::string &cell) { return TrimCell(cell).empty(); });
+}
+
+// Takes one CSV row of 15 fields into record `record`, each real as the file
+// will hold it; lists the cells that are no number.
+RowKnown TakeRow(const CsvRow &row, FluidTable &table, int record, RecordTexts &texts,
+                 std::vector<Problem> &problems) {
+  RowKnown known = RowKnown::Whole;
   for (const FluidField &field : FluidFields) {
-    const std::string_view cell = TrimCell(row.Fields[static_cast<std::size_t>(field.Column - 1)]);
+    const std::size_t i = static_cast<std::size_t>(field.Column - 1);
+    const std::string_view cell = TrimCell(row.Fields[i]);
     if (field.IsText()) {
-      const std::size_t i = static_cast<std::size_t>(field.Column - 1);
-      texts.Lacking[i] = !Utf8ToWindows1251(cell, texts.Bytes[i]);
+      texts[i] = EncodeWindows1251(cell);
       continue;
     }
     double &value = RealValue(table, field.Column, record);
     if (cell.empty()) {
       value = MissingValue;
     } else if (std::optional<double> number = ParseCsvNumber(cell)) {
-      value = *number;
+      value = StoredReal(*number, field.Column);
     } else {
-      numbers = false;
+      known = RowKnown::TextsOnly;
       problems.push_back(
           {row.Line, field.Column,
            "«" + std::string(cell) + "» — не число [" + FieldOfColumn(field.Column).Header + "]"});
     }
   }
-  std::optional<RecordProblem> failed;
-  if (numbers) {
-    if (const CheckStep *step = FirstFailingStep(table, record)) {
-      failed = RecordProblem{step->Focus, step->Message};
-      problems.push_back({row.Line, step->Focus, FieldWarning(step->Message, step->Focus)});
-    }
+  return known;
+}
+
+// Folds the letters that look alike in Latin and Cyrillic into the Latin
+// ones, each case into its own, so that headers typed either way compare.
+std::string FoldLookAlikes(std::string_view text) {
+  static constexpr struct {
+    std::string_view Cyrillic;
+    char Latin;
+  } pairs[] = {
+      {"С", 'C'}, {"с", 'c'}, {"Т", 'T'}, {"т", 't'}, {"А", 'A'}, {"а", 'a'},
+      {"Е", 'E'}, {"е", 'e'}, {"О", 'O'}, {"о", 'o'}, {"Р", 'P'}, {"р", 'p'},
+      {"Х", 'X'}, {"х", 'x'}, {"М", 'M'}, {"м", 'm'}, {"К", 'K'}, {"к", 'k'},
+      {"В", 'B'}, {"в", 'b'}, {"Н", 'H'}, {"н", 'h'}, {"У", 'Y'}, {"у", 'y'},
+  };
+  std::string folded;
+  for (std::size_t i = 0; i < text.size();) {
+    bool replaced = false;
+    for (const auto &pair : pairs)
+      if (text.substr(i).starts_with(pair.Cyrillic)) {
+        folded += pair.Latin;
+        i += pair.Cyrillic.size();
+        replaced = true;
+        break;
+      }
+    if (!replaced)
+      folded += text[i++];
   }
-  for (const RecordProblem &unfit : judge.UnfitValues(table, record, texts)) {
-    if (failed && failed->Column == unfit.Column && failed->Warning == unfit.Warning)
-      continue; // a range check already said it
-    if (!numbers && !FieldOfColumn(unfit.Column).IsText())
-      continue; // the reals are not all known
-    problems.push_back({row.Line, unfit.Column, FieldWarning(unfit.Warning, unfit.Column)});
-  }
+  return folded;
 }
 
 } // namespace
@@ -147,18 +181,21 @@ int RunExport(const std::string &path, const ExportFormat &format, std::ostream 
     cells[static_cast<std::size_t>(field.Column - 1)] = field.Header;
   AppendCsvRow(csv, cells, format.Separator);
   std::vector<Problem> problems;
-  FileTexts texts;
+  std::vector<RecordTexts> texts;
+  TakeTableTexts(*table, texts);
   for (int record = 0; record < table->RecordCount; ++record) {
-    TakeTexts(*table, record, texts);
     for (const FluidField &field : FluidFields) {
       std::string &cell = cells[static_cast<std::size_t>(field.Column - 1)];
       if (!field.IsText()) {
         const double value = RealValue(*table, field.Column, record);
         cell = value == MissingValue ? "" : FormatCsvNumber(value, format.DecimalMark);
-      } else if (!Windows1251ToUtf8(texts.Bytes[static_cast<std::size_t>(field.Column - 1)],
-                                    cell)) {
+      } else if (const std::string &text = texts[static_cast<std::size_t>(record)]
+                                                [static_cast<std::size_t>(field.Column - 1)];
+                 IsWindows1251(text)) {
+        cell = DecodeWindows1251(text);
+      } else {
         const RecordPlace &place = places[static_cast<std::size_t>(record)];
-        problems.push_back({place.Line, place.Offset + field.Start + 1,
+        problems.push_back({place.Line, LinePosition(place, field.Column),
                             FieldWarning(UnfitMessage(FitProblem::TextNotInCodePage, field.Column),
                                          field.Column)});
       }
@@ -216,36 +253,47 @@ int RunImport(const std::string &csvPath, const std::string &path, std::ostream 
   for (const FluidField &field : FluidFields) {
     const std::string_view name =
         TrimCell(header.Fields[static_cast<std::size_t>(field.Column - 1)]);
-    if (name != field.Header)
+    if (FoldLookAlikes(name) != FoldLookAlikes(field.Header))
       problems.push_back({header.Line, field.Column,
                           "Заголовок «" + std::string(name) + "» вместо «" + field.Header + "»"});
   }
 
   auto table = std::make_unique<FluidTable>();
   std::vector<RecordTexts> texts;
-  RecordJudge judge;
-  FileTexts rowTexts;
+  std::vector<RowKnown> known;
+  std::vector<int> lines; // the CSV line of each record
   for (std::size_t r = 1; r < rows.Rows.size(); ++r) {
     const CsvRow &row = rows.Rows[r];
+    if (IsEmptyRow(row))
+      continue; // as a blank line is
     if (table->RecordCount == MaxFluidRecords) {
       problems.push_back({row.Line, 1, std::string(TooManyRecordsWarning)});
       break;
     }
+    texts.emplace_back();
+    lines.push_back(row.Line);
     if (row.Fields.size() == FluidFieldCount) {
-      TakeRow(row, *table, table->RecordCount, rowTexts, judge, problems);
-      texts.push_back(rowTexts.Bytes);
+      known.push_back(TakeRow(row, *table, table->RecordCount, texts.back(), problems));
     } else {
       const auto count = static_cast<long long>(row.Fields.size());
       problems.push_back({row.Line, 1,
                           "В строке " + CountOf(count, "поле", "поля", "полей") + ", а нужно " +
                               std::to_string(FluidFieldCount)});
-      texts.emplace_back();
+      known.push_back(RowKnown::Nothing);
     }
     ++table->RecordCount;
   }
   if (rows.BrokenLine != 0)
     problems.push_back(
         {rows.BrokenLine, 1, "Кавычки поля не закрыты или за ними стоит лишний знак"});
+  for (const TableProblem &problem : JudgeTable(*table, texts)) {
+    const RowKnown row = known[static_cast<std::size_t>(problem.Record)];
+    if (row == RowKnown::Nothing ||
+        (row == RowKnown::TextsOnly && !FieldOfColumn(problem.Column).IsText()))
+      continue;
+    problems.push_back({lines[static_cast<std::size_t>(problem.Record)], problem.Column,
+                        FieldWarning(problem.Message, problem.Column)});
+  }
   if (!problems.empty()) {
     Report(err, csvPath, problems);
     return ExitFailure;

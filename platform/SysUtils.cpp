@@ -1,16 +1,15 @@
 #include "SysUtils.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <iconv.h>
-#include <limits>
-#include <locale.h>
+#include <optional>
 #include <string_view>
 
 #include <QLocale>
 #include <QString>
+
+#include "CellText.h"
 
 TFormatSettings FormatSettings;
 
@@ -42,72 +41,12 @@ const String &SeparatorText() {
 }
 } // namespace
 
-String Trim(const String &text) {
-  std::size_t begin = 0, end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
-    ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
-    --end;
-  return text.substr(begin, end - begin);
-}
-
-namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-locale_t CLocale() {
-  static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return locale;
-}
-
-[[noreturn]] void NotAFloat(const String &text) {
-  throw EConvertError("'" + text + "' is not a valid floating point value");
-}
-
-} // namespace
+String Trim(const String &text) { return String(TrimCell(text)); }
 
 double StrToFloat(const String &text) {
-  const String &separator = SeparatorText();
-  std::string plain; // the number with a point, for the C conversion
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-    plain += text[i++];
-  int digits = 0;
-  bool separatorSeen = false;
-  while (i < text.size()) {
-    if (IsDigit(text[i])) {
-      plain += text[i++];
-      ++digits;
-    } else if (!separatorSeen && text.compare(i, separator.size(), separator) == 0) {
-      plain += '.';
-      i += separator.size();
-      separatorSeen = true;
-    } else {
-      break;
-    }
-  }
-  if (digits == 0)
-    NotAFloat(text);
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    plain += text[i++];
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-      plain += text[i++];
-    int exponentDigits = 0;
-    while (i < text.size() && IsDigit(text[i])) {
-      plain += text[i++];
-      ++exponentDigits;
-    }
-    if (exponentDigits == 0)
-      NotAFloat(text);
-  }
-  if (i != text.size())
-    NotAFloat(text);
-  // A magnitude beyond the largest double is the largest double, so that the
-  // text FloatToStr gives for it converts back.
-  const double value = ::strtod_l(plain.c_str(), nullptr, CLocale());
-  if (std::isinf(value))
-    return std::copysign(std::numeric_limits<double>::max(), value);
-  return value;
+  if (const std::optional<double> value = ParseCellNumber(text, {SeparatorText()}))
+    return *value;
+  throw EConvertError("'" + text + "' is not a valid floating point value");
 }
 
 String FloatToStr(double value) {
@@ -163,38 +102,3 @@ String FloatToStr(double value) {
 }
 
 String IntToStr(int value) { return std::to_string(value); }
-
-namespace {
-bool Convert(const std::string &in, std::string &out, const char *to, const char *from) {
-  iconv_t cd = ::iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1))
-    return false;
-  out.assign(in.size() * 4 + 4, '\0');
-  char *src = const_cast<char *>(in.data());
-  std::size_t srcLeft = in.size();
-  char *dst = out.data();
-  std::size_t dstLeft = out.size();
-  std::size_t rc = ::iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-  ::iconv_close(cd);
-  out.resize(out.size() - dstLeft);
-  return rc != static_cast<std::size_t>(-1);
-}
-} // namespace
-
-bool ToWindows1251(const String &utf8, std::string &cp1251) {
-  return Convert(utf8, cp1251, "WINDOWS-1251", "UTF-8");
-}
-
-String FromWindows1251(const std::string &cp1251) {
-  std::string utf8;
-  if (Convert(cp1251, utf8, "UTF-8", "WINDOWS-1251"))
-    return utf8;
-  // The one byte the code page leaves undefined (0x98) shows as U+FFFD, which
-  // cannot go back into the file unnoticed.
-  utf8.clear();
-  for (char byte : cp1251) {
-    std::string one;
-    utf8 += Convert(std::string(1, byte), one, "UTF-8", "WINDOWS-1251") ? one : "\uFFFD";
-  }
-  return utf8;
-}

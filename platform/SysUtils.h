@@ -1,5 +1,6 @@
 // Texts, numbers and exceptions as the window code uses them. Strings are
-// UTF-8; the table and its file are Windows-1251.
+// UTF-8; the table and its file are Windows-1251, which the fluid data
+// converts.
 #pragma once
 
 #include <exception>
@@ -43,12 +44,6 @@ String FloatToStr(double value);
 
 // Writes an integer in decimal.
 String IntToStr(int value);
-
-// Converts UTF-8 to Windows-1251; false when a character has no place there.
-bool ToWindows1251(const String &utf8, std::string &cp1251);
-
-// Converts Windows-1251 to UTF-8.
-String FromWindows1251(const std::string &cp1251);
 
 // Encodes one character as UTF-8.
 String CharToUtf8(char32_t c);

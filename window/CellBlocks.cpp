@@ -8,6 +8,7 @@
 #include "FormNas.h"
 #include "GridTexts.h"
 #include "RecordChecks.h"
+#include "Windows1251.h"
 
 namespace {
 
@@ -121,14 +122,10 @@ void TFormNas::PasteBlock(const String &text) {
       right = std::max(right, column);
       String &value = values[i][j];
       if (FieldOfColumn(column).IsText()) {
-        std::string cp1251;
-        FitProblem problem = FitProblem::None;
-        if (value.find('\0') != String::npos)
-          problem = FitProblem::TextBreaksLine;
-        else if (!ToWindows1251(Trim(value), cp1251))
-          problem = FitProblem::TextNotInCodePage;
-        else if (static_cast<int>(cp1251.size()) > FieldOfColumn(column).Width)
-          problem = FitProblem::TextTooLong;
+        // As Save will judge it, and a zero byte that trimming would hide.
+        const FitProblem problem = value.find('\0') != String::npos
+                                       ? FitProblem::TextBreaksLine
+                                       : TextFit(EncodeWindows1251(Trim(value)), column);
         if (problem != FitProblem::None) {
           ShowWarning(CellName(row, column) + String(UnfitMessage(problem, column)));
           return;

@@ -1,13 +1,19 @@
 #include "FormNas.h"
 
 #include <cstring>
+#include <memory>
 
+#include "Dialogs.h"
 #include "ExitStatus.h"
 #include "FluidFile.h"
 #include "GridTexts.h"
 #include "HelpPage.h"
+#include "PrintableText.h"
+#include "ReaderNotices.h"
 #include "RecordChecks.h"
 #include "Settings.h"
+#include "TableJudge.h"
+#include "Windows1251.h"
 
 TFormNas *FormNas = nullptr;
 
@@ -128,7 +134,7 @@ void FillGrid(TFormNas &Form) {
   for (int i = 0; i < table.RecordCount; ++i) {
     for (const FluidField &field : FluidFields) {
       Form.StringGrid1->Cells[field.Column][i + 1] =
-          field.IsText() ? FromWindows1251(Trim(TextValue(table, field.Column, i)))
+          field.IsText() ? DecodeWindows1251(Trim(TextValue(table, field.Column, i)))
                          : FloatToStr(RealValue(table, field.Column, i));
     }
   }
@@ -143,14 +149,31 @@ void TFormNas::FormShow(TObject *) {
     Application->Terminate();
     return;
   }
-  FluidError loadError = LoadFluidFile(Table, DataFilePath, &FileOnDisk);
+  ReaderFindings findings;
+  FluidError loadError = LoadFluidFile(Table, DataFilePath, &FileOnDisk, nullptr, &findings);
   BackupPending = static_cast<bool>(loadError);
   StringGrid1->RowCount = Table.RecordCount + 1;
   WriteHeaderRow();
   RestoreColWidths();
   FillGrid(*this);
+  TellStartup(loadError, findings);
+}
+
+void TFormNas::TellStartup(const FluidError &loadError, const ReaderFindings &findings) {
+  // Whatever start-up has to tell comes in one box, in this order.
+  std::vector<String> notices;
   if (loadError)
-    Application->ShowException(Exception(loadError.Message()));
+    notices.push_back(ErrorBoxText(loadError.Message()));
+  for (const std::string &notice :
+       ReaderNotices(findings, DataFilePath, CharToUtf8(FormatSettings.DecimalSeparator)))
+    notices.push_back(notice);
+  if (notices.empty())
+    return;
+  String text;
+  for (const String &notice : notices)
+    text += (text.empty() ? "" : "\n\n") + notice;
+  Application->MessageBox(text, Application->Title(),
+                          MB_OK | (loadError ? MB_ICONSTOP : MB_ICONWARNING));
 }
 
 void TFormNas::Button3Click(TObject *) { Close(); }
@@ -169,40 +192,12 @@ void TFormNas::FocusCell(int record, int column) {
   StringGrid1->SetFocus();
 }
 
-// Takes the trimmed texts of the record rows but skipRow in Windows-1251,
-// and finds the first value, in record and column order, that cannot go into
-// the file: a text the code page lacks, or one that does not fit, or a real of
-// `reals` too wide for its field. Warns of it and fails; Save also puts the
-// cursor on it.
-bool TFormNas::TakeTexts(std::vector<RecordTexts> &texts, int skipRow,
-                         const FluidTable &reals, bool moveCursor) {
-  texts.assign(static_cast<std::size_t>(Table.RecordCount), RecordTexts{});
-  int badRecord = Table.RecordCount, badColumn = 0; // the first text the code page lacks
-  for (int i = 0; i < Table.RecordCount && badColumn == 0; ++i) {
-    if (i + 1 == skipRow)
-      continue;
-    for (int column = 1; column <= TextFieldCount && badColumn == 0; ++column)
-      if (!ToWindows1251(Trim(StringGrid1->Cells[column][i + 1]),
-                         texts[static_cast<std::size_t>(i)][static_cast<std::size_t>(column - 1)])) {
-        badRecord = i;
-        badColumn = column;
-      }
-  }
-  FitProblem problem = badColumn != 0 ? FitProblem::TextNotInCodePage : FitProblem::None;
-  const FluidError unfit = FindUnfitValue(reals, texts);
-  if (unfit && (unfit.Record < badRecord ||
-                (unfit.Record == badRecord && unfit.Column < badColumn))) {
-    badRecord = unfit.Record;
-    badColumn = unfit.Column;
-    problem = unfit.Problem;
-  }
-  if (problem == FitProblem::None)
-    return true;
-  const std::string_view warning = UnfitMessage(problem, badColumn);
-  ShowWarning(warning);
-  if (moveCursor)
-    FocusCell(badRecord, badColumn);
-  return false;
+RecordTexts TFormNas::RowTexts(int row) const {
+  RecordTexts texts;
+  for (int column = 1; column <= TextFieldCount; ++column)
+    texts[static_cast<std::size_t>(column - 1)] =
+        EncodeWindows1251(Trim(StringGrid1->Cells[column][row]));
+  return texts;
 }
 
 void TFormNas::Button1Click(TObject *) {
@@ -210,7 +205,9 @@ void TFormNas::Button1Click(TObject *) {
     for (int column = FirstRealColumn; column <= FluidFieldCount; ++column) {
       const String text = Trim(StringGrid1->Cells[column][i + 1]);
       try {
-        RealValue(Table, column, i) = text.empty() ? MissingValue : StrToFloat(text);
+        // Judged and written as the file will hold it.
+        RealValue(Table, column, i) =
+            text.empty() ? MissingValue : StoredReal(StrToFloat(text), column);
       } catch (const EConvertError &E) {
         // Among a thousand cells the user could not find the one the box names.
         Application->ShowException(E);
@@ -219,16 +216,15 @@ void TFormNas::Button1Click(TObject *) {
       }
     }
   }
-  for (int i = 0; i < Table.RecordCount; ++i) {
-    int column = i;
-    if (CheckRecord(Table, column)) {
-      FocusCell(i, column);
-      return;
-    }
-  }
   std::vector<RecordTexts> texts;
-  if (!TakeTexts(texts, 0, Table, true))
+  for (int i = 0; i < Table.RecordCount; ++i)
+    texts.push_back(RowTexts(i + 1));
+  const std::vector<TableProblem> problems = JudgeTable(Table, texts);
+  if (!problems.empty()) {
+    ShowWarning(problems.front().Message);
+    FocusCell(problems.front().Record, problems.front().Column);
     return;
+  }
   SaveOptions options;
   options.Expected = &FileOnDisk;
   SaveResult saved = SaveFluidFile(Table, texts, DataFilePath, BackupPending, options);
@@ -245,6 +241,10 @@ void TFormNas::Button1Click(TObject *) {
   }
   BackupPending = false;
   FileOnDisk = saved.Stamp;
+  // Each real shows the value the file now holds.
+  for (int i = 0; i < Table.RecordCount; ++i)
+    for (int column = FirstRealColumn; column <= FluidFieldCount; ++column)
+      StringGrid1->Cells[column][i + 1] = FloatToStr(RealValue(Table, column, i));
   if (saved.BackupMade)
     Application->MessageBox("Прежний файл сохранён как " + String(DataFilePath) + ".bak.",
                             Application->Title(), MB_OK | MB_ICONINFORMATION);
@@ -257,42 +257,55 @@ void TFormNas::Button2Click(TObject *Sender) {
     ShowWarning(SelectRecordToDelete);
     return;
   }
-  // The texts of the rows that stay must fit the table before anything
-  // changes. The cursor stays, so that SelectedRow still names the record.
-  std::vector<RecordTexts> texts;
-  FluidTable textsOnly{}; // the reals are judged by the Save that follows
-  textsOnly.RecordCount = N;
-  if (!TakeTexts(texts, S, textsOnly, false))
-    return;
-
+  // The records that stay, taken as Save takes them, before anything changes:
+  // a cell that is no number ends Delete here with its error box.
+  auto kept = std::make_unique<FluidTable>(Table);
   for (int i = 0; i < N; ++i) {
     for (const FluidField &field : FluidFields) {
       if (field.IsText())
-        StoreText(Table, field.Column, i, "");
+        StoreText(*kept, field.Column, i, "");
       else
-        RealValue(Table, field.Column, i) = MissingValue;
+        RealValue(*kept, field.Column, i) = MissingValue;
     }
   }
+  std::vector<RecordTexts> texts;
   int k = 0;
   for (int r = 1; r <= N; ++r) {
     if (r == S)
       continue;
-    for (const FluidField &field : FluidFields) {
-      if (field.IsText()) {
-        StoreText(Table, field.Column, k,
-                  texts[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(field.Column - 1)]);
-      } else {
-        const String text = Trim(StringGrid1->Cells[field.Column][r]);
-        if (!text.empty())
-          RealValue(Table, field.Column, k) = StrToFloat(text);
-      }
+    texts.push_back(RowTexts(r));
+    for (int column = FirstRealColumn; column <= FluidFieldCount; ++column) {
+      const String text = Trim(StringGrid1->Cells[column][r]);
+      if (!text.empty())
+        RealValue(*kept, column, k) = StoredReal(StrToFloat(text), column);
     }
     ++k;
   }
+  kept->RecordCount = N - 1;
+  // A text that the table cannot hold stops it too. The cursor stays, so that
+  // SelectedRow still names the record to delete.
+  for (const TableProblem &problem : JudgeTable(*kept, texts)) {
+    if (!FieldOfColumn(problem.Column).IsText())
+      continue; // the Save that follows judges the reals
+    const int row = problem.Record + 1 < S ? problem.Record + 1 : problem.Record + 2;
+    String names;
+    for (int column = 1; column <= TextFieldCount; ++column)
+      names += String(column > 1 ? ", " : "") + "«" +
+               PrintableText(Trim(StringGrid1->Cells[column][row])) + "»";
+    ShowWarning("Запись не удалена: в записи " + IntToStr(row) + " (" + names +
+                "), столбец «" + FieldOfColumn(problem.Column).Header + "».\n" +
+                String(problem.Message));
+    return;
+  }
+  for (int i = 0; i < N - 1; ++i)
+    for (int column = 1; column <= TextFieldCount; ++column)
+      StoreText(*kept, column, i,
+                texts[static_cast<std::size_t>(i)][static_cast<std::size_t>(column - 1)]);
+  Table = *kept;
+
   for (int r = 1; r <= N; ++r)
     for (int column = 1; column <= FluidFieldCount; ++column)
       StringGrid1->Cells[column][r] = "";
-  Table.RecordCount = N - 1;
   StringGrid1->RowCount = Table.RecordCount + 1;
   FillGrid(*this);
   Button1Click(Sender);

@@ -68,8 +68,10 @@ public:
 private:
   void CreateDesign();
   void WriteHeaderRow();
-  bool TakeTexts(std::vector<RecordTexts> &texts, int skipRow, const FluidTable &reals,
-                 bool moveCursor);
+  // Tells at start-up what the load found, in one box.
+  void TellStartup(const FluidError &loadError, const ReaderFindings &findings);
+  // Returns the texts of a grid row as Save writes them: trimmed, Windows-1251.
+  RecordTexts RowTexts(int row) const;
   void FocusCell(int record, int column);
   void RestoreColWidths();
   bool BlockSelected() const;

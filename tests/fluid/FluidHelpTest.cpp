@@ -141,7 +141,11 @@ const FieldCase FieldCases[] = {
     {"Tpl", "знаки 69–74 строки (6 знаков), 2 знака после точки", "обязательное значение"},
     {"PCY", "знаки 90–95 строки (6 знаков), 1 знак после точки", "обязательное значение"},
     {"PPY", "знаки 97–102 строки (6 знаков), 1 знак после точки", "можно оставить пустым"},
+    {"MunCY", "знаки 104–110 строки (7 знаков), 3 знака после точки",
+     "можно оставить пустым, если введено одно из значений MunCY, Mun50, MunPY"},
     {"Mun50", "знаки 112–118 строки (7 знаков), 3 знака после точки",
+     "можно оставить пустым, если введено одно из значений MunCY, Mun50, MunPY"},
+    {"MunPY", "знаки 120–126 строки (7 знаков), 3 знака после точки",
      "можно оставить пустым, если введено одно из значений MunCY, Mun50, MunPY"},
     {"Ya", "знаки 149–154 строки (6 знаков), 3 знака после точки", "обязательное значение"},
 };
@@ -169,14 +173,21 @@ TEST(FluidHelp, GivesEachFieldsPlaceInTheFileAndWhetherItMustBeGiven) {
 
 TEST(FluidHelp, NamesTheOrderTestsAndWhereTheCursorGoes) {
   const std::string page = FluidHelpPage();
-  const std::string munCY = Section(page, "MunCY"), mun50 = Section(page, "Mun50");
-  for (const std::string *section : {&munCY, &mun50})
-    EXPECT_NE(section->find("Mun50 ≥ MunCY, и оба значения больше -0.99999; курсор встаёт в "
-                            "столбец MunPY"),
-              std::string::npos);
+  const std::string munCY = Section(page, "MunCY"), mun50 = Section(page, "Mun50"),
+                    munPY = Section(page, "MunPY");
+  // Step 14 puts the cursor on Mun50, one of the two values it compares.
+  EXPECT_NE(munCY.find("Mun50 ≥ MunCY, и оба значения больше -0.99999; курсор встаёт в "
+                       "столбец Mun50"),
+            std::string::npos);
+  EXPECT_NE(mun50.find("Mun50 ≥ MunCY, и оба значения больше -0.99999</td>"), std::string::npos)
+      << "the cursor stays in Mun50's own column";
   EXPECT_NE(munCY.find("MunPY ≥ MunCY"), std::string::npos);
   EXPECT_EQ(mun50.find("MunPY ≥ MunCY"), std::string::npos) << "step 15 is not Mun50's";
-  EXPECT_NE(mun50.find("все значения MunCY, Mun50, MunPY меньше 0"), std::string::npos);
+  // Step 10 concerns each of the three viscosities, the last one too.
+  for (const std::string *section : {&munCY, &mun50, &munPY})
+    EXPECT_NE(section->find("<td>10</td><td>все значения MunCY, Mun50, MunPY меньше 0"),
+              std::string::npos)
+        << *section;
   EXPECT_NE(Section(page, "PPY").find("PPY больше 0, и не выполнено 500 &lt; PPY &lt; 1000"),
             std::string::npos);
   EXPECT_NE(Section(page, "Ya").find("Ya не введено: значение равно -1"), std::string::npos);

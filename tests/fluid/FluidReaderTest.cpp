@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <sys/stat.h>
 
+#include "FixedNumbers.h"
 #include "FluidReader.h"
 #include "Records.h"
 #include "SystemCallProbe.h"
@@ -17,7 +19,7 @@
 
 namespace {
 
-TEST(FluidFileRead, WorkedExampleReadsBack) {
+TEST(FluidReader, WorkedExampleReadsBack) {
   TempDir dir;
   WriteBytes(dir / "plast.bdf", WorkedExampleLine);
   FluidTable table = EmptyTable();
@@ -40,7 +42,7 @@ std::string LineOfLength(std::size_t length) {
   return line;
 }
 
-TEST(FluidFileRead, LineShapes) {
+TEST(FluidReader, LineShapes) {
   const std::string good = WorkedExampleLine;
   struct Case {
     const char *Name;
@@ -86,7 +88,7 @@ TEST(FluidFileRead, LineShapes) {
   }
 }
 
-TEST(FluidFileRead, ShortLastFieldReadsWhatRemains) {
+TEST(FluidReader, ShortLastFieldReadsWhatRemains) {
   TempDir dir;
   WriteBytes(dir / "plast.bdf", LineOfLength(150) + "\n");
   FluidTable table = EmptyTable();
@@ -95,7 +97,7 @@ TEST(FluidFileRead, ShortLastFieldReadsWhatRemains) {
   EXPECT_EQ(table.Ym[0], 82.4);
 }
 
-TEST(FluidFileRead, SeparatorsAreNotLookedAt) {
+TEST(FluidReader, SeparatorsAreNotLookedAt) {
   std::string line = WorkedExampleLine;
   for (const FluidField &field : FluidFields)
     if (field.Column < FluidFieldCount)
@@ -108,7 +110,7 @@ TEST(FluidFileRead, SeparatorsAreNotLookedAt) {
   EXPECT_EQ(table.Tpl[0], 85.5);
 }
 
-TEST(FluidFileRead, MoreRecordsThanTheTableHolds) {
+TEST(FluidReader, MoreRecordsThanTheTableHolds) {
   std::string bytes;
   for (int i = 0; i < MaxFluidRecords + 5; ++i)
     bytes += (i ? "\r\n" : "") + WorkedExampleLine;
@@ -130,7 +132,7 @@ TEST(FluidFileRead, MoreRecordsThanTheTableHolds) {
   EXPECT_EQ(table.RecordCount, MaxFluidRecords);
 }
 
-TEST(FluidFileRead, HugeFileIsNotReadWhole) {
+TEST(FluidReader, HugeFileIsNotReadWhole) {
   // Only the start of a file can matter; a long tail changes nothing.
   TempDir dir;
   std::string bytes(4 * 1024 * 1024, 'x');
@@ -144,7 +146,7 @@ TEST(FluidFileRead, HugeFileIsNotReadWhole) {
   EXPECT_LE(probe.BytesRead(), FluidReadLimit);
 }
 
-TEST(FluidFileRead, TextsKeepALoneCarriageReturn) {
+TEST(FluidReader, TextsKeepALoneCarriageReturn) {
   std::string line = WorkedExampleLine;
   line[3] = '\r';
   TempDir dir;
@@ -156,7 +158,7 @@ TEST(FluidFileRead, TextsKeepALoneCarriageReturn) {
   EXPECT_EQ(table.Ya[0], 3.5);
 }
 
-TEST(FluidFileRead, NonRegularFilesAreRefusedUnread) {
+TEST(FluidReader, NonRegularFilesAreRefusedUnread) {
   for (const SpecialFile &c : SpecialFiles) {
     TempDir dir;
     const std::string path = dir / "plast.bdf";
@@ -171,7 +173,7 @@ TEST(FluidFileRead, NonRegularFilesAreRefusedUnread) {
   }
 }
 
-TEST(FluidFileRead, StampTellsTheFileRead) {
+TEST(FluidReader, StampTellsTheFileRead) {
   TempDir dir;
   const std::string path = dir / "plast.bdf";
   FluidTable table = EmptyTable();
@@ -190,7 +192,7 @@ TEST(FluidFileRead, StampTellsTheFileRead) {
   EXPECT_EQ(stamp, StampOfFile(path.c_str()));
 }
 
-TEST(FluidFileRead, MissingFileIsAnEmptyTableAndNoError) {
+TEST(FluidReader, MissingFileIsAnEmptyTableAndNoError) {
   TempDir dir;
   FluidTable table = EmptyTable();
   table.RecordCount = 3;
@@ -199,7 +201,7 @@ TEST(FluidFileRead, MissingFileIsAnEmptyTableAndNoError) {
   EXPECT_EQ(table.RecordCount, 0);
 }
 
-TEST(FluidFileRead, UnreadableFileIsReported) {
+TEST(FluidReader, UnreadableFileIsReported) {
   TempDir dir;
   ASSERT_EQ(::mkdir((dir / "plast.bdf").c_str(), 0755), 0);
   FluidTable table = EmptyTable();
@@ -210,7 +212,7 @@ TEST(FluidFileRead, UnreadableFileIsReported) {
   EXPECT_NE(error.Message().find(dir / "plast.bdf"), std::string::npos);
 }
 
-TEST(FluidFileRead, FileWithoutReadPermissionIsReported) {
+TEST(FluidReader, FileWithoutReadPermissionIsReported) {
   AsUnprivilegedUser([] {
     TempDir dir;
     WriteBytes(dir / "plast.bdf", WorkedExampleLine);
@@ -263,12 +265,137 @@ TEST(RecordPlace, ErrorsAreTheReadersOwn) {
   const FluidError plain = LoadFluidFile(a, (dir / "plast.bdf").c_str());
   const FluidError placed = LoadFluidFile(b, (dir / "plast.bdf").c_str(), places);
   EXPECT_EQ(placed.Kind, FluidErrorKind::ShortLine);
+  EXPECT_EQ(placed.Line, 2);
   EXPECT_EQ(placed.Message(), plain.Message());
-  EXPECT_EQ(b.RecordCount, a.RecordCount);
+  EXPECT_EQ(b.RecordCount, 1);
+  EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "the same table either way";
+  ASSERT_EQ(places.size(), 1u) << "the record before the error has its place";
+  EXPECT_EQ(places[0].Line, 1);
 
-  // A later load without the list leaves it alone.
-  LoadFluidFile(a, (dir / "plast.bdf").c_str());
+  // So with every detail asked for at once.
+  FluidTable c = EmptyTable();
+  FileStamp stamp;
+  ReaderFindings findings;
+  const FluidError all = LoadFluidFile(c, (dir / "plast.bdf").c_str(), &stamp, &places, &findings);
+  EXPECT_EQ(all.Message(), plain.Message());
+  EXPECT_EQ(std::memcmp(&a, &c, sizeof a), 0);
   EXPECT_EQ(places.size(), 1u);
+  EXPECT_TRUE(stamp.Exists);
+}
+
+// Describes one finding, for comparing lists of them.
+std::string Described(const MisreadNumber &n) {
+  return "record " + std::to_string(n.Record) + " column " + std::to_string(n.Column) + " at " +
+         std::to_string(n.Place.Line) + ":" + std::to_string(LinePosition(n.Place, n.Column)) +
+         " «" + n.Text + "» " + ShortestDecimal(n.Value);
+}
+std::string Described(const UndefinedText &t) {
+  return "record " + std::to_string(t.Record) + " column " + std::to_string(t.Column) + " at " +
+         std::to_string(t.Place.Line) + ":" + std::to_string(LinePosition(t.Place, t.Column)) +
+         " «" + t.Text + "»";
+}
+template <class Finding> std::vector<std::string> Described(const std::vector<Finding> &found) {
+  std::vector<std::string> described;
+  for (const Finding &finding : found)
+    described.push_back(Described(finding));
+  return described;
+}
+
+TEST(FluidReader, FindsNumbersNotInTheFilesFormatAndBytesNoCharacter) {
+  const std::string good = WorkedExampleLine;
+  const auto with = [](std::string line, int column, std::string_view text) {
+    const FluidField &field = FieldOfColumn(column);
+    std::string cell(static_cast<std::size_t>(field.Width) - text.size(), ' ');
+    line.replace(static_cast<std::size_t>(field.Start), static_cast<std::size_t>(field.Width),
+                 cell + std::string(text));
+    return line;
+  };
+  using Lines = std::vector<std::string>;
+  struct Case {
+    const char *Name;
+    std::string Bytes;
+    Lines Numbers, Texts;
+  } cases[] = {
+      {"as the writer writes", good + "\r\n" + good, {}, {}},
+      {"a decimal comma in the second record", good + "\r\n" + with(good, 8, "792,5"),
+       {"record 1 column 8 at 2:97 « 792,5» 792"}, {}},
+      {"a blank field and an exponent", with(with(good, 5, ""), 13, "2e-1"),
+       {"record 0 column 5 at 1:76 «      » 0", "record 0 column 13 at 1:135 «  2e-1» 0.2"}, {}},
+      {"the rest of a long line", good + std::string(100, ' ') + with(good, 4, "1O15.5"),
+       {"record 1 column 4 at 1:323 «1O15.5» 1"}, {}},
+      {"the last field cut short by the line's end", good.substr(0, 150) + "\r\n" + good,
+       {"record 0 column 15 at 1:149 « 3» 3"}, {}},
+      {"a line one character short, whose Ya is still a number",
+       good.substr(0, 153) + "\r\n" + good.substr(0, 153) + "\n" + good.substr(0, 153), {}, {}},
+      {"a line shorter than any field of Ya", good.substr(0, 148) + "\n" + good,
+       {"record 0 column 15 at 1:149 «» 0"}, {}},
+      {"the undefined byte in a text and in a number",
+       with(with(good, 3, "\x98" "1"), 14, "82\x98.4"),
+       {"record 0 column 14 at 1:142 « 82\x98.4» 82"},
+       {"record 0 column 3 at 1:53 «             \x98" "1»"}},
+      {"records before a short line, not after it",
+       with(good, 7, "850.") + "\r\nshort\r\n" + with(good, 7, "850."),
+       {"record 0 column 7 at 1:90 «  850.» 850"}, {}},
+  };
+  for (const Case &c : cases) {
+    std::string bytes = c.Bytes;
+    FluidTable table = EmptyTable();
+    std::vector<RecordPlace> places;
+    ReaderFindings findings;
+    findings.LooksLikeUtf8 = true; // replaced, not added to
+    findings.Numbers.resize(3);
+    ReadFluidBytes(table, bytes.data(), bytes.size(), "plast.bdf", &places, &findings);
+    EXPECT_EQ(Described(findings.Numbers), c.Numbers) << c.Name;
+    EXPECT_EQ(Described(findings.Texts), c.Texts) << c.Name;
+    EXPECT_FALSE(findings.LooksLikeUtf8) << c.Name;
+    for (const MisreadNumber &n : findings.Numbers)
+      EXPECT_EQ(n.Value, RealValue(table, n.Column, n.Record)) << "read as always: " << c.Name;
+
+    // What the file says is the same through a file of these bytes.
+    TempDir dir;
+    WriteBytes(dir / "plast.bdf", c.Bytes);
+    ReaderFindings fromFile;
+    LoadFluidFile(table, (dir / "plast.bdf").c_str(), nullptr, nullptr, &fromFile);
+    EXPECT_EQ(Described(fromFile.Numbers), c.Numbers) << c.Name;
+    EXPECT_EQ(Described(fromFile.Texts), c.Texts) << c.Name;
+  }
+}
+
+// A file is told to look saved in UTF-8 by its bytes taken whole: pieces of
+// Windows-1251 may be UTF-8, a whole table of it hardly ever is.
+TEST(FluidReader, TellsAFileThatLooksSavedInUtf8) {
+  const std::string good = WorkedExampleLine;
+  const auto line = [](std::string_view enterprise, std::string_view formation) {
+    std::string text = std::string(25 - enterprise.size(), ' ') + std::string(enterprise) + " " +
+                       std::string(25, ' ') + " " + std::string(15 - formation.size(), ' ') +
+                       std::string(formation);
+    return text + WorkedExampleLine.substr(67);
+  };
+  struct Case {
+    const char *Name;
+    std::string Bytes;
+    bool Expected;
+  } cases[] = {
+      {"Windows-1251", good + "\r\n" + good, false},
+      {"UTF-8 names", line("Запад", "БВ8") + "\r\n" + line("Юг", "Ач1"), true},
+      {"a byte order mark before ASCII", "\xEF\xBB\xBF" + line("West", "B8"), true},
+      {"ASCII alone", line("West", "B8"), false},
+      {"one character of UTF-8 in the last bytes", line("West", "B8") + "\xC3\xA9", true},
+      {"one byte of Windows-1251 in the last bytes", line("West", "B8") + "\xC9", false},
+      {"one name of Windows-1251 that is UTF-8 by chance", line(Cp1251("Фё"), "B8"), true},
+      {"that name beside others of Windows-1251",
+       line(Cp1251("Фё"), "B8") + "\r\n" + line(Cp1251("Запад"), "B8"), false},
+      {"UTF-8 names before a byte that is none", line("Запад", "БВ8") + "\r\n" + line("\xFF", "B8"),
+       false},
+      {"empty", "", false},
+  };
+  for (const Case &c : cases) {
+    std::string bytes = c.Bytes;
+    FluidTable table = EmptyTable();
+    ReaderFindings findings;
+    ReadFluidBytes(table, bytes.data(), bytes.size(), "plast.bdf", nullptr, &findings);
+    EXPECT_EQ(findings.LooksLikeUtf8, c.Expected) << c.Name;
+  }
 }
 
 } // namespace

@@ -21,7 +21,7 @@ std::string Repeat(const std::string &piece, int times) {
   return out;
 }
 
-TEST(FluidFileWrite, WorkedExampleIsOneExactLine) {
+TEST(FluidWriter, WorkedExampleIsOneExactLine) {
   GoodTable sample(1);
   PutGoodRecord(sample.Table, 0);
   sample.Texts[0] = WorkedExampleTexts();
@@ -29,7 +29,7 @@ TEST(FluidFileWrite, WorkedExampleIsOneExactLine) {
   EXPECT_EQ(FormatFluidFile(sample.Table, sample.Texts), WorkedExampleLine);
 }
 
-TEST(FluidFileWrite, SizesAndLineEnds) {
+TEST(FluidWriter, SizesAndLineEnds) {
   for (int n : {0, 1, 2, 5, MaxFluidRecords}) {
     GoodTable sample(n);
     TempDir dir;
@@ -59,7 +59,7 @@ TEST(FluidFileWrite, SizesAndLineEnds) {
   }
 }
 
-TEST(FluidFileWrite, MissingValueInEveryRealReadsBackExactly) {
+TEST(FluidWriter, MissingValueInEveryRealReadsBackExactly) {
   GoodTable sample(1);
   for (int column = FirstRealColumn; column <= FluidFieldCount; ++column)
     RealValue(sample.Table, column, 0) = MissingValue;
@@ -79,7 +79,7 @@ TEST(FluidFileWrite, MissingValueInEveryRealReadsBackExactly) {
   EXPECT_EQ(TextOf(back, 3, 0), std::string(15, ' '));
 }
 
-TEST(FluidFileWrite, KeepsOnlyTheFieldsDecimals) {
+TEST(FluidWriter, KeepsOnlyTheFieldsDecimals) {
   GoodTable sample(1);
   sample.Table.Pg[0] = 1.2346;
   sample.Table.Tpl[0] = 20.005; // binary 20.00499…, so it rounds down
@@ -91,7 +91,7 @@ TEST(FluidFileWrite, KeepsOnlyTheFieldsDecimals) {
   EXPECT_EQ(back.Tpl[0], 20.0);
 }
 
-TEST(FluidFileWrite, TextsWithInnerBlanksAndFullWidthRoundTrip) {
+TEST(FluidWriter, TextsWithInnerBlanksAndFullWidthRoundTrip) {
   GoodTable sample(1);
   sample.Texts[0] = {Cp1251("Сургутнефтегаз Восток Ю-2"), Cp1251("Нижне Вартовское"),
                      Cp1251("ЮВ1 кровля 2 ab")};
@@ -106,7 +106,7 @@ TEST(FluidFileWrite, TextsWithInnerBlanksAndFullWidthRoundTrip) {
   EXPECT_EQ(TextOf(back, 3, 0), sample.Texts[0][2]);
 }
 
-TEST(FluidFit, FindsTheFirstValueThatBreaksTheLayout) {
+TEST(FluidWriter, FindsTheFirstValueThatBreaksTheLayout) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     const char *Name;
@@ -136,6 +136,11 @@ TEST(FluidFit, FindsTheFirstValueThatBreaksTheLayout) {
       {"Formation of 16 bytes", 3, 0, std::string(16, 'b'), FitProblem::TextTooLong},
       {"a line feed in a text", 2, 0, "a\nb", FitProblem::TextBreaksLine},
       {"a zero byte in a text", 3, 0, std::string("a\0b", 3), FitProblem::TextBreaksLine},
+      {"the byte Windows-1251 lacks", 3, 0, "a\x98", FitProblem::TextNotInCodePage},
+      {"that byte alone", 1, 0, "\x98", FitProblem::TextNotInCodePage},
+      {"that byte in a text too long", 2, 0, std::string(30, '\x98'), FitProblem::TextNotInCodePage},
+      {"a line feed beside that byte", 2, 0, "\x98\n", FitProblem::TextBreaksLine},
+      {"every other byte above 0x7F", 1, 0, Cp1251("Ёё№€‰ЯяЪъ«»"), FitProblem::None},
   };
   for (const Case &c : cases) {
     Sample sample(3);
@@ -145,6 +150,10 @@ TEST(FluidFit, FindsTheFirstValueThatBreaksTheLayout) {
       RealValue(sample.Table, c.Column, 1) = c.Real;
     FluidError error = FindUnfitValue(sample.Table, sample.Texts);
     EXPECT_EQ(error.Problem, c.Expected) << c.Name;
+    EXPECT_EQ(FieldOfColumn(c.Column).IsText() ? TextFit(c.Text, c.Column)
+                                               : RealFit(c.Real, c.Column),
+              c.Expected)
+        << "the value alone: " << c.Name;
     if (c.Expected != FitProblem::None) {
       EXPECT_EQ(error.Kind, FluidErrorKind::ValueDoesNotFit) << c.Name;
       EXPECT_EQ(error.Record, 1) << c.Name;
@@ -155,7 +164,7 @@ TEST(FluidFit, FindsTheFirstValueThatBreaksTheLayout) {
   }
 }
 
-TEST(FluidFit, ReportsRecordsInOrderAndColumnsInOrder) {
+TEST(FluidWriter, ReportsRecordsInOrderAndColumnsInOrder) {
   Sample sample(3);
   sample.Table.Ya[1] = 999.0;
   sample.Texts[1][2] = std::string(20, 'x');
@@ -168,7 +177,7 @@ TEST(FluidFit, ReportsRecordsInOrderAndColumnsInOrder) {
   EXPECT_FALSE(FindUnfitValue(sample.Table, sample.Texts));
 }
 
-TEST(FluidSave, RefusesAValueThatDoesNotFitAndWritesNothing) {
+TEST(FluidWriter, RefusesAValueThatDoesNotFitAndWritesNothing) {
   TempDir dir;
   const std::string path = dir / "plast.bdf";
   WriteBytes(path, "old bytes");
@@ -180,6 +189,15 @@ TEST(FluidSave, RefusesAValueThatDoesNotFitAndWritesNothing) {
   EXPECT_EQ(result.Error.Column, 6);
   EXPECT_EQ(ReadBytes(path), "old bytes");
   EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf");
+
+  // Nor does a text with a byte that is no character of the code page go in.
+  sample.Table.GN[1] = 65.3;
+  sample.Texts[0][1] = "\x98";
+  result = SaveFluidFile(sample.Table, sample.Texts, path.c_str(), false);
+  EXPECT_EQ(result.Error.Problem, FitProblem::TextNotInCodePage);
+  EXPECT_EQ(result.Error.Record, 0);
+  EXPECT_EQ(result.Error.Column, 2);
+  EXPECT_EQ(ReadBytes(path), "old bytes");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -84,6 +85,38 @@ struct Sample {
 
 // The bytes of a file of n good records.
 inline std::string GoodFile(int n) { return GoodTable(n).Bytes(); }
+
+// Returns the lines of a file of n good records, without line ends.
+inline std::vector<std::string> GoodLines(int n) {
+  std::vector<std::string> lines;
+  const std::string bytes = GoodFile(n);
+  for (std::size_t start = 0; start < bytes.size();) {
+    std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos)
+      end = bytes.size();
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// Returns the line with a field of it replaced by text, right-aligned.
+inline std::string WithField(std::string line, int column, std::string_view text) {
+  const FluidField &field = FieldOfColumn(column);
+  const auto width = static_cast<std::size_t>(field.Width);
+  std::string cell(width > text.size() ? width - text.size() : 0, ' ');
+  cell += text;
+  line.replace(static_cast<std::size_t>(field.Start), width, cell.substr(0, width));
+  return line;
+}
+
+// Joins lines with CR LF, as the writer does.
+inline std::string JoinLines(const std::vector<std::string> &lines) {
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    out += (i > 0 ? "\r\n" : "") + lines[i];
+  return out;
+}
 
 // Files that are no regular file, for the reader and the writer to refuse.
 struct SpecialFile {

@@ -62,4 +62,49 @@ TEST(Windows1251, WellFormedUtf8) {
     EXPECT_EQ(IsUtf8(c.Text), c.Expected) << c.Name;
 }
 
+// Whatever a grid cell holds goes into the file's code page one byte per
+// character, and what the code page lacks becomes the byte it leaves
+// undefined, which the fit test refuses.
+TEST(Windows1251, EncodesWhateverATextHolds) {
+  struct Case {
+    const char *Name;
+    std::string Utf8;
+    std::string Expected;
+  } cases[] = {
+      {"Cyrillic and signs", "Запад ёЁ №«»", "\xC7\xE0\xEF\xE0\xE4 \xB8\xA8 \xB9\xAB\xBB"},
+      {"the euro sign", "€", "\x88"},
+      {"ASCII and controls", "a\tb\x01 ", "a\tb\x01 "},
+      {"a letter the code page lacks", "Ωмега", "\x98\xEC\xE5\xE3\xE0"},
+      {"a character of four bytes", "a😀b", "a\x98" "b"},
+      {"the replacement character", "\uFFFD1", "\x98" "1"},
+      {"Windows-1251 bytes that are no UTF-8", "\xCF\xEB", "\x98\x98"},
+      {"a sequence cut short", "x\xD0", "x\x98"},
+      {"an overlong form", "\xC0\x80", "\x98\x98"},
+      {"a surrogate", "\xED\xA0\x80", "\x98\x98\x98"},
+      {"empty", "", ""},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(EncodeWindows1251(c.Utf8), c.Expected) << c.Name;
+}
+
+TEST(Windows1251, DecodesEveryByteAndTheUndefinedOneComesBack) {
+  EXPECT_EQ(DecodeWindows1251("\xC7\xE0\xEF\xE0\xE4"), "Запад");
+  EXPECT_EQ(DecodeWindows1251("a\x98z"), "a\uFFFDz");
+  EXPECT_EQ(DecodeWindows1251(std::string("\0\x7F", 2)), std::string("\0\x7F", 2));
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string one(1, static_cast<char>(byte));
+    const std::string utf8 = DecodeWindows1251(one);
+    EXPECT_TRUE(IsUtf8(utf8)) << byte;
+    EXPECT_EQ(EncodeWindows1251(utf8), one) << byte;
+    std::string strict;
+    if (Windows1251ToUtf8(one, strict)) {
+      EXPECT_EQ(utf8, strict) << "one code page: " << byte;
+    }
+  }
+  const std::string all = Cp1251("Предприятие «Ёлка» №5");
+  EXPECT_EQ(DecodeWindows1251(all), "Предприятие «Ёлка» №5");
+  EXPECT_EQ(UndefinedWindows1251Byte, '\x98');
+  EXPECT_FALSE(IsWindows1251(std::string(1, UndefinedWindows1251Byte)));
+}
+
 } // namespace

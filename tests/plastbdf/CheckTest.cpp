@@ -2,12 +2,15 @@
 // files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "CaseNames.h"
+#include "Commands.h"
 #include "FluidError.h"
 #include "FluidFile.h"
 #include "Records.h"
@@ -53,7 +56,7 @@ const CheckCase kCheckCases[] = {
        l[2] = WithField(WithField(WithField(l[2], 9, "5.000"), 10, "5.000"), 11, "-1.000");
        return JoinLines(l);
      },
-     "@:3:120: Значение вязкости нефти введено неправильно. [MunPY, мПа*с]\n", 1,
+     "@:3:112: Значение вязкости нефти введено неправильно. [Mun50, мПа*с]\n", 1,
      "Итого: 1 файл, 3 записи, с ошибками 1 запись\n"},
     {"one line per failing record, the first failure of each",
      [](auto &l) {
@@ -69,14 +72,34 @@ const CheckCase kCheckCases[] = {
        l[1] = WithField(l[1], 8, "-1e4"); // PPY below zero is never checked
        return JoinLines(l);
      },
-     "@:2:97: Значение плотности нефти в ПУ введено неправильно. [PPY, кг/куб.м]\n", 1,
-     "Итого: 1 файл, 3 записи, с ошибками 1 запись\n"},
-    {"the checks come before the fit test",
+     "@:2:97: Значение плотности нефти в ПУ введено неправильно. [PPY, кг/куб.м]\n"
+     "@:2:97: «-1e4» — не число в формате файла; прочитано как -10000 [PPY, кг/куб.м]\n",
+     1, "Итого: 1 файл, 3 записи, с ошибками 1 запись\n"},
+    {"the checks of every record come before the fit test",
      [](auto &l) {
+       l[0] = WithField(l[0], 11, "-150.0"); // written -150.000, and no check looks at it
        l[1] = WithField(WithField(l[1], 8, "-1e4"), 13, "0.100");
        return JoinLines(l);
      },
-     "@:2:135: Значение плотности газа в СУ введено неправильно. [Pg, кг/куб.м]\n", 1,
+     "@:2:135: Значение плотности газа в СУ введено неправильно. [Pg, кг/куб.м]\n"
+     "@:1:120: Значение вязкости нефти в ПУ введено неправильно. [MunPY, мПа*с]\n"
+     "@:2:97: Значение плотности нефти в ПУ введено неправильно. [PPY, кг/куб.м]\n"
+     "@:2:97: «-1e4» — не число в формате файла; прочитано как -10000 [PPY, кг/куб.м]\n",
+     1, "Итого: 1 файл, 3 записи, с ошибками 2 записи\n"},
+    {"a value out of range and too wide is said once",
+     [](auto &l) {
+       l[2] = WithField(l[2], 6, "1e10");
+       return JoinLines(l);
+     },
+     "@:3:83: Значение газового фактора введено неправильно. [GN, куб.м/куб.м]\n"
+     "@:3:83: «1e10» — не число в формате файла; прочитано как 1e+10 [GN, куб.м/куб.м]\n",
+     1, "Итого: 1 файл, 3 записи, с ошибками 1 запись\n"},
+    {"values judged as the file will hold them",
+     [](auto &l) {
+       l[0] = WithField(l[0], 7, "700.04"); // rounds to 700.0, which PCY may not be
+       return JoinLines(l);
+     },
+     "@:1:90: Значение плотности нефти в СУ введено неправильно. [PCY, кг/куб.м]\n", 1,
      "Итого: 1 файл, 3 записи, с ошибками 1 запись\n"},
     {"a byte that the code page lacks",
      [](auto &l) {
@@ -87,6 +110,81 @@ const CheckCase kCheckCases[] = {
      },
      "@:1:53: В названии есть знак, которого нет в кодировке Windows-1251. [Пласт]\n", 1,
      "Итого: 1 файл, 3 записи, с ошибками 1 запись\n"},
+    // Numbers that are not in the file's format: read as the reader always
+    // read them, and each told.
+    {"a decimal comma",
+     [](auto &l) {
+       l[0] = WithField(l[0], 8, "792,5");
+       return JoinLines(l);
+     },
+     "@:1:97: «792,5» — не число в формате файла; прочитано как 792 [PPY, кг/куб.м]\n", 1,
+     "Итого: 1 файл, 3 записи, с ошибками 1 запись\n"},
+    {"letters",
+     [](auto &l) {
+       l[1] = WithField(l[1], 8, "abc.d");
+       return JoinLines(l);
+     },
+     "@:2:97: «abc.d» — не число в формате файла; прочитано как 0 [PPY, кг/куб.м]\n", 1,
+     "Итого: 1 файл, 3 записи, с ошибками 1 запись\n"},
+    {"a letter O for a zero",
+     [](auto &l) {
+       l[2] = WithField(l[2], 5, "1O15.5");
+       return JoinLines(l);
+     },
+     "@:3:76: «1O15.5» — не число в формате файла; прочитано как 1 [Pnas, атм]\n", 1,
+     "Итого: 1 файл, 3 записи, с ошибками 1 запись\n"},
+    {"two points",
+     [](auto &l) {
+       l[0] = WithField(l[0], 13, "1.2.50");
+       return JoinLines(l);
+     },
+     "@:1:135: «1.2.50» — не число в формате файла; прочитано как 1.2 [Pg, кг/куб.м]\n", 1,
+     "Итого: 1 файл, 3 записи, с ошибками 1 запись\n"},
+    {"a sign after the digits",
+     [](auto &l) {
+       l[0] = WithField(l[0], 4, "85.5-");
+       return JoinLines(l);
+     },
+     "@:1:69: «85.5-» — не число в формате файла; прочитано как 85.5 [Tpl, С]\n", 1,
+     "Итого: 1 файл, 3 записи, с ошибками 1 запись\n"},
+    {"a UTF-8 minus sign",
+     [](auto &l) {
+       l[0] = WithField(l[0], 8, "\u22121.0");
+       return JoinLines(l);
+     },
+     "@:1:97: «в€’1.0» — не число в формате файла; прочитано как 0 [PPY, кг/куб.м]\n", 1,
+     "Итого: 1 файл, 3 записи, с ошибками 1 запись\n"},
+    {"the undefined byte in a number",
+     [](auto &l) {
+       l[1] = WithField(l[1], 15, "3.5\x98");
+       return JoinLines(l);
+     },
+     "@:2:149: «3.5\uFFFD» — не число в формате файла; прочитано как 3.5 [Ya, %]\n", 1,
+     "Итого: 1 файл, 3 записи, с ошибками 1 запись\n"},
+    {"a blank number, and another in a record that fails",
+     [](auto &l) {
+       l[0] = WithField(l[0], 8, "");
+       l[2] = WithField(WithField(l[2], 4, "-1.00"), 12, "1010");
+       return JoinLines(l);
+     },
+     "@:3:69: Введите температуру пласта. [Tpl, С]\n"
+     "@:1:97: «» — не число в формате файла; прочитано как 0 [PPY, кг/куб.м]\n"
+     "@:3:128: «1010» — не число в формате файла; прочитано как 1010 [Pv, кг/куб.м]\n",
+     1, "Итого: 1 файл, 3 записи, с ошибками 2 записи\n"},
+    {"a table saved in UTF-8",
+     [](auto &l) {
+       for (std::string &line : l)
+         line = WithField(WithField(WithField(line, 1, "Запад"), 2, "Поле"), 3, "БВ8");
+       return JoinLines(l);
+     },
+     "@: Похоже, файл сохранён в кодировке UTF-8, а не Windows-1251\n", 1,
+     "Итого: 1 файл, 3 записи, с ошибками 0 записей\n"},
+    {"a field of Windows-1251 that is UTF-8 by chance",
+     [](auto &l) {
+       l[1] = WithField(l[1], 3, Cp1251("Фё"));
+       return JoinLines(l);
+     },
+     "", 0, "Итого: 1 файл, 3 записи, с ошибками 0 записей\n"},
     {"records before a short line, then the line",
      [](auto &l) {
        l[0] = WithField(l[0], 4, "-1.00");
@@ -149,7 +247,38 @@ TEST(Check, UnreadableFileIsOneLineWithoutPlace) {
   const Outcome run = Plastbdf({"check", path});
   EXPECT_EQ(run.Out, path + ": " + expected.Message() + "\n");
   EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Err, "Итого: 1 файл, 0 записей, с ошибками 0 записей\n");
+  EXPECT_EQ(run.Err, "Итого: 1 файл (1 не прочитан), 0 записей, с ошибками 0 записей\n");
+
+  // A FIFO in a table's place is not read at all either.
+  TempDir fifo;
+  ASSERT_EQ(::mkfifo((fifo / "plast.bdf").c_str(), 0644), 0);
+  const Outcome special = Plastbdf({"check", fifo.Path()});
+  EXPECT_EQ(special.Status, 1);
+  EXPECT_EQ(special.Err, "Итого: 1 файл (1 не прочитан), 0 записей, с ошибками 0 записей\n");
+
+  // Beside one read in part, which counts as read, with its problem line.
+  TempDir dir;
+  WriteBytes(dir / "plast.bdf", GoodFile(2) + "\r\nshort");
+  const Outcome two = Plastbdf({"check", path, dir / "plast.bdf"});
+  EXPECT_EQ(two.Status, 1);
+  EXPECT_EQ(two.Err, "Итого: 2 файла (1 не прочитан), 2 записи, с ошибками 0 записей\n");
+}
+
+TEST(Check, SummaryCountsAgreeWithTheirNumbers) {
+  struct Case {
+    CheckCounts Counts;
+    const char *Line;
+  } cases[] = {
+      {{14, 1, 1020, 1}, "Итого: 14 файлов (1 не прочитан), 1020 записей, с ошибками 1 запись"},
+      {{1, 0, 1, 0}, "Итого: 1 файл, 1 запись, с ошибками 0 записей"},
+      {{3, 2, 22, 2}, "Итого: 3 файла (2 не прочитаны), 22 записи, с ошибками 2 записи"},
+      {{21, 21, 0, 0}, "Итого: 21 файл (21 не прочитан), 0 записей, с ошибками 0 записей"},
+      {{11, 11, 111, 11},
+       "Итого: 11 файлов (11 не прочитаны), 111 записей, с ошибками 11 записей"},
+      {{5, 5, 5, 5}, "Итого: 5 файлов (5 не прочитаны), 5 записей, с ошибками 5 записей"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(SummaryLine(c.Counts), c.Line);
 }
 
 TEST(Check, PathsThatHoldNoTable) {
@@ -157,6 +286,7 @@ TEST(Check, PathsThatHoldNoTable) {
   std::filesystem::create_directories(dir / "empty/deeper");
   std::filesystem::create_directories(dir / "plast.bdf");
   WriteBytes(dir / "good.bdf", GoodFile(2));
+  WriteBytes(dir / "failing.bdf", WithField(GoodLines(1)[0], 4, "-1.00"));
   struct Case {
     std::vector<std::string> Args;
     std::string Err;
@@ -187,10 +317,28 @@ TEST(Check, PathsThatHoldNoTable) {
            ": нет таблицы plast.bdf\n"
            "Итого: 1 файл, 2 записи, с ошибками 0 записей\n",
        2},
+      // The most serious status of the run, whatever the order of the paths.
+      {{"check", dir / "missing", dir / "failing.bdf"},
+       "plastbdf: " + dir / "missing" +
+           ": нет таблицы plast.bdf\n"
+           "Итого: 1 файл, 1 запись, с ошибками 1 запись\n",
+       2},
+      {{"check", dir / "failing.bdf", dir / "missing"},
+       "plastbdf: " + dir / "missing" +
+           ": нет таблицы plast.bdf\n"
+           "Итого: 1 файл, 1 запись, с ошибками 1 запись\n",
+       2},
+      {{"check", "-r", dir / "failing.bdf", dir / "empty"},
+       "plastbdf: " + dir / "empty" +
+           ": нет таблицы plast.bdf\n"
+           "Итого: 1 файл, 1 запись, с ошибками 1 запись\n",
+       2},
   };
   for (const Case &c : cases) {
     const Outcome run = Plastbdf(c.Args);
-    EXPECT_EQ(run.Out, "") << c.Args.back();
+    const bool failing = std::find(c.Args.begin(), c.Args.end(), dir / "failing.bdf") != c.Args.end();
+    EXPECT_EQ(run.Out, failing ? dir / "failing.bdf:1:69: Введите температуру пласта. [Tpl, С]\n" : "")
+        << c.Args.back();
     EXPECT_EQ(run.Err, c.Err) << c.Args.back();
     EXPECT_EQ(run.Status, c.Status) << c.Args.back();
   }
@@ -234,6 +382,25 @@ TEST(Check, RecursiveWalkInNameOrderSkippingDirectoriesWithoutTables) {
   ASSERT_EQ(::chdir(here.c_str()), 0);
   EXPECT_EQ(relative.Out, "b/deep/deeper/plast.bdf:3:69: Введите температуру пласта. [Tpl, С]\n");
   EXPECT_EQ(relative.Err, "Итого: 2 файла, 7 записей, с ошибками 1 запись\n");
+}
+
+TEST(Check, RecursiveWalkIsInNameOrderWhateverTheFileSystemLists) {
+  // Made in an order that is neither the names' nor its reverse, which is
+  // how some file systems list a directory.
+  const std::vector<std::string> made = {"k", "b", "Z", "m2", "a", "m10", "x", "c", "B", "m1"};
+  TempDir dir;
+  for (const std::string &name : made) {
+    std::filesystem::create_directories(dir / name);
+    WriteBytes(dir / (name + "/plast.bdf"), WithField(GoodLines(1)[0], 4, "-1.00"));
+  }
+  std::vector<std::string> sorted = made;
+  std::sort(sorted.begin(), sorted.end()); // byte order: capitals first, "m10" before "m2"
+  std::string expected;
+  for (const std::string &name : sorted)
+    expected += dir / (name + "/plast.bdf:1:69: Введите температуру пласта. [Tpl, С]\n");
+  const Outcome run = Plastbdf({"check", "-r", dir.Path()});
+  EXPECT_EQ(run.Out, expected);
+  EXPECT_EQ(run.Status, 1);
 }
 
 TEST(Check, UnreadableDirectoryInTheWalkIsReported) {

@@ -12,10 +12,17 @@ TEST(CommandLine, HelpAndVersion) {
   for (const std::vector<std::string> &args : {std::vector<std::string>{"--help"},
                                                {"check", "--help"},
                                                {"export", "x", "--help"},
-                                               {"import", "--help"}}) {
+                                               {"import", "--help"},
+                                               {"-h"},
+                                               {"check", "-h"},
+                                               {"check", "-rh", "x"},
+                                               {"export", "x", "-h"},
+                                               {"import", "-h", "a.csv"}}) {
     const Outcome run = Plastbdf(args);
-    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Status, 0) << args.back();
+    EXPECT_EQ(run.Out, Plastbdf({"--help"}).Out) << args.back();
     EXPECT_EQ(run.Out.rfind("Использование: plastbdf check [-r] ПУТЬ...\n", 0), 0u) << run.Out;
+    EXPECT_NE(run.Out.find("  -h, --help  показать эту справку и выйти\n"), std::string::npos);
     EXPECT_EQ(run.Err, "");
   }
   const Outcome version = Plastbdf({"--version"});
@@ -58,7 +65,7 @@ TEST(CommandLine, OptionsAnywhereAndAfterTheirEnd) {
   WriteBytes(dir / "-r", GoodFile(2)); // a file whose name looks like an option
   const Outcome later = Plastbdf({"export", dir / "plast.bdf", "--separator", ";"});
   EXPECT_EQ(later.Status, 0);
-  EXPECT_EQ(later.Out.substr(0, later.Out.find("\r\n") + 2), SemicolonHeader);
+  EXPECT_EQ(later.Out.substr(0, later.Out.find("\r\n") + 2), QuotedSemicolonHeader);
 
   const Outcome ended = Plastbdf({"check", "--", dir / "-r"});
   EXPECT_EQ(ended.Status, 0);

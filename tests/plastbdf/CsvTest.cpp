@@ -1,6 +1,7 @@
 // CSV rows, numbers and text codes.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -10,6 +11,8 @@
 
 namespace {
 
+// A spreadsheet may split at a tab, a comma and a semicolon at once (Calc's
+// default): a field holding any of them is quoted whatever the separator.
 TEST(CsvWrite, QuotesOnlyWhatNeedsIt) {
   struct Case {
     std::vector<std::string> Fields;
@@ -17,10 +20,13 @@ TEST(CsvWrite, QuotesOnlyWhatNeedsIt) {
     std::string Expected;
   } cases[] = {
       {{"a", "b c", ""}, ',', "a,b c,\r\n"},
-      {{"Pnas, атм", "x;y"}, ',', "\"Pnas, атм\",x;y\r\n"},
-      {{"Pnas, атм", "x;y"}, ';', "Pnas, атм;\"x;y\"\r\n"},
+      {{"Pnas, атм", "x;y"}, ',', "\"Pnas, атм\",\"x;y\"\r\n"},
+      {{"Pnas, атм", "x;y"}, ';', "\"Pnas, атм\";\"x;y\"\r\n"},
+      {{"792,5", "792.5", "-1"}, ';', "\"792,5\";792.5;-1\r\n"},
+      {{"a\tb", "c"}, ';', "\"a\tb\";c\r\n"},
       {{"say \"hi\"", "tab\there"}, '\t', "\"say \"\"hi\"\"\"\t\"tab\there\"\r\n"},
       {{"line\nbreak", "cr\r"}, ';', "\"line\nbreak\";\"cr\r\"\r\n"},
+      {{"Запад", "БВ8"}, '\t', "Запад\tБВ8\r\n"},
   };
   for (const Case &c : cases) {
     std::string out;
@@ -89,7 +95,6 @@ TEST(CsvNumbers, ShortestFormReadsBack) {
 }
 
 TEST(CsvNumbers, WhatReadsAsANumber) {
-  const double inf = std::numeric_limits<double>::infinity();
   struct Case {
     std::string Text;
     std::optional<double> Expected;
@@ -104,8 +109,8 @@ TEST(CsvNumbers, WhatReadsAsANumber) {
       {"1e1", 10},
       {"1,5E-1", 0.15},
       {"2e+2", 200},
-      {"1e400", inf},
-      {"-1e400", -inf},
+      {"1e400", DBL_MAX}, // as a grid cell reads it
+      {"-1e400", -DBL_MAX},
       {"1e-400", 0},
       {"", std::nullopt},
       {"-", std::nullopt},

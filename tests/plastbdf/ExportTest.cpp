@@ -12,7 +12,7 @@ const std::string PointHeader =
     "\"PCY, кг/куб.м\",\"PPY, кг/куб.м\",\"MunCY, мПа*с\",\"Mun50, мПа*с\","
     "\"MunPY, мПа*с\",\"Pv, кг/куб.м\",\"Pg, кг/куб.м\",\"Ym, %\",\"Ya, %\"\r\n";
 
-const std::string &CommaHeader = SemicolonHeader;
+const std::string &CommaHeader = QuotedSemicolonHeader;
 
 // Writes a table of the worked example and one record with quotes, blanks
 // and separators in its texts.
@@ -31,12 +31,15 @@ TEST(Export, FormatsByOptionAndLocale) {
   const std::string path = WriteSample(dir);
   const std::string pointRows =
       "Запад,Восточное,БВ8,85.5,120,65.3,850.5,,12.5,6.2,3.1,1010,1.25,82.4,3.5\r\n"
-      "\"ООО \"\"Юг\"\"\",Южное; Северное,\"1,2\",10,120,65.3,850.5,,12.5,6.2,3.1,1010,"
+      "\"ООО \"\"Юг\"\"\",\"Южное; Северное\",\"1,2\",10,120,65.3,850.5,,12.5,6.2,3.1,1010,"
       "1.25,82.4,3.5\r\n";
+  // Every field that holds a comma is quoted, so that a spreadsheet told to
+  // split at tabs, commas and semicolons alike keeps each one whole.
   const std::string commaRows =
-      "Запад;Восточное;БВ8;85,5;120;65,3;850,5;;12,5;6,2;3,1;1010;1,25;82,4;3,5\r\n"
-      "\"ООО \"\"Юг\"\"\";\"Южное; Северное\";1,2;10;120;65,3;850,5;;12,5;6,2;3,1;1010;"
-      "1,25;82,4;3,5\r\n";
+      "Запад;Восточное;БВ8;\"85,5\";120;\"65,3\";\"850,5\";;\"12,5\";\"6,2\";\"3,1\";1010;"
+      "\"1,25\";\"82,4\";\"3,5\"\r\n"
+      "\"ООО \"\"Юг\"\"\";\"Южное; Северное\";\"1,2\";10;120;\"65,3\";\"850,5\";;\"12,5\";"
+      "\"6,2\";\"3,1\";1010;\"1,25\";\"82,4\";\"3,5\"\r\n";
   struct Case {
     const char *Name;
     const char *Locale;
@@ -76,9 +79,10 @@ TEST(Export, TabSeparatorAndAnEmptyTable) {
   WriteBytes(dir / "plast.bdf", "");
   ScopedEnv locale("LC_ALL", "C");
   const Outcome run = Plastbdf({"export", "--separator", "tab", dir.Path()});
-  EXPECT_EQ(run.Out, "Предприятие\tМесторождение\tПласт\tTpl, С\tPnas, атм\tGN, куб.м/куб.м\t"
-                     "PCY, кг/куб.м\tPPY, кг/куб.м\tMunCY, мПа*с\tMun50, мПа*с\tMunPY, мПа*с\t"
-                     "Pv, кг/куб.м\tPg, кг/куб.м\tYm, %\tYa, %\r\n");
+  EXPECT_EQ(run.Out,
+            "Предприятие\tМесторождение\tПласт\t\"Tpl, С\"\t\"Pnas, атм\"\t\"GN, куб.м/куб.м\"\t"
+            "\"PCY, кг/куб.м\"\t\"PPY, кг/куб.м\"\t\"MunCY, мПа*с\"\t\"Mun50, мПа*с\"\t"
+            "\"MunPY, мПа*с\"\t\"Pv, кг/куб.м\"\t\"Pg, кг/куб.м\"\t\"Ym, %\"\t\"Ya, %\"\r\n");
   EXPECT_EQ(run.Status, 0);
 }
 

@@ -2,6 +2,8 @@
 // is the same to the byte.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <sys/stat.h>
 
 #include "CaseNames.h"
@@ -63,6 +65,45 @@ TEST(Import, Windows1251WithCommasPointsAndLineFeeds) {
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(ReadBytes(dir / "plast.bdf"), WorkedExampleLine);
   EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf table.csv");
+}
+
+// What a spreadsheet writes back when it saves an export: quoted numbers,
+// rows it emptied, and headers retyped with letters of the other alphabet.
+TEST(Import, TakesWhatASpreadsheetWritesBack) {
+  const std::string quoted =
+      "Запад;Восточное;БВ8;\"85,5\";120;\"65,3\";\"850,5\";;\"12,5\";\"6,2\";\"3,1\";1010;"
+      "\"1,25\";\"82,4\";\"3,5\"\r\n";
+  std::string lookAlike = SemicolonHeader;
+  for (const auto &[from, to] : {std::pair<std::string, std::string>{"Tpl, С", "Tpl, C"},
+                                 {"Pnas, атм", "Рnas, aтм"},
+                                 {"GN, куб.м/куб.м", "GN, кyб.м/куб.m"},
+                                 {"MunCY", "МunСУ"},
+                                 {"Ym, %", "Уm, %"}})
+    lookAlike.replace(lookAlike.find(from), from.size(), to);
+  struct Case {
+    const char *Name;
+    std::string Csv;
+    int Records; // of the worked example
+  } cases[] = {
+      {"numbers quoted for their commas", QuotedSemicolonHeader + quoted + quoted, 2},
+      {"a row emptied, as Calc writes it", SemicolonHeader + quoted + ";;;;;;;;;;;;;;\r\n" + quoted,
+       2},
+      {"empty rows of blanks and of other lengths",
+       SemicolonHeader + " ; ;\t\r\n" + quoted + ";;;;;;;;;;;;;;;;;;\r\n\"\";\" \"\r\n", 1},
+      {"headers with look-alike letters either way and in either case", lookAlike + quoted, 1},
+  };
+  for (const Case &c : cases) {
+    TempDir dir;
+    WriteBytes(dir / "table.csv", c.Csv);
+    WriteBytes(dir / "plast.bdf", GoodFile(3));
+    const Outcome run = Plastbdf({"import", dir / "table.csv", dir / "plast.bdf"});
+    EXPECT_EQ(run.Err, "") << c.Name;
+    EXPECT_EQ(run.Status, 0) << c.Name;
+    std::string expected;
+    for (int i = 0; i < c.Records; ++i)
+      expected += (i > 0 ? "\r\n" : "") + WorkedExampleLine;
+    EXPECT_EQ(ReadBytes(dir / "plast.bdf"), expected) << c.Name;
+  }
 }
 
 TEST(Import, HeaderAloneIsAnEmptyTable) {
@@ -135,9 +176,20 @@ const Refusal kRefusals[] = {
      SemicolonHeader + With(4, "") + Row(GoodCells()) +
          Row({"Запад", "Восточное", "Ачимовская толща", "x", "120", "65,3", "850,5", "", "12,5",
               "6,2", "3,1", "1010", "1,25", "82,4", "3,5"}),
-     "@:2:4: Введите температуру пласта. [Tpl, С]\n"
+     // What is no CSV number first; then the judge's answer, as Save would
+     // give it, for what is known.
      "@:4:4: «x» — не число [Tpl, С]\n"
+     "@:2:4: Введите температуру пласта. [Tpl, С]\n"
      "@:4:3: Название пласта длиннее 15 знаков. [Пласт]\n"},
+    {"a value that rounds out of its range", SemicolonHeader + With(7, "700,04"),
+     "@:2:7: Значение плотности нефти в СУ введено неправильно. [PCY, кг/куб.м]\n"},
+    {"a header whose letters only look alike is still another header",
+     "Предприятие;Месторождение;Пласт;Tpl, Ц;" +
+         SemicolonHeader.substr(SemicolonHeader.find("Pnas")) + Row(GoodCells()),
+     "@:1:4: Заголовок «Tpl, Ц» вместо «Tpl, С»\n"},
+    {"an empty row between rows that fail", SemicolonHeader + With(4, "") + ";;;;\r\n" + With(5, ""),
+     "@:2:4: Введите температуру пласта. [Tpl, С]\n"
+     "@:4:5: Введите давление насыщения. [Pnas, атм]\n"},
 };
 
 void PrintTo(const Refusal &c, std::ostream *os) { *os << c.Name; }

@@ -32,37 +32,12 @@ inline const std::string SemicolonHeader =
     "PPY, кг/куб.м;MunCY, мПа*с;Mun50, мПа*с;MunPY, мПа*с;Pv, кг/куб.м;Pg, кг/куб.м;"
     "Ym, %;Ya, %\r\n";
 
-// Returns the lines of a file of n good records, without line ends.
-inline std::vector<std::string> GoodLines(int n) {
-  std::vector<std::string> lines;
-  const std::string bytes = GoodFile(n);
-  for (std::size_t start = 0; start < bytes.size();) {
-    std::size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos)
-      end = bytes.size();
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-// Returns the line with a field of it replaced by text, right-aligned.
-inline std::string WithField(std::string line, int column, std::string_view text) {
-  const FluidField &field = FieldOfColumn(column);
-  const auto width = static_cast<std::size_t>(field.Width);
-  std::string cell(width > text.size() ? width - text.size() : 0, ' ');
-  cell += text;
-  line.replace(static_cast<std::size_t>(field.Start), width, cell.substr(0, width));
-  return line;
-}
-
-// Joins lines with CR LF, as the writer does.
-inline std::string JoinLines(const std::vector<std::string> &lines) {
-  std::string out;
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    out += (i > 0 ? "\r\n" : "") + lines[i];
-  return out;
-}
+// The same header as export writes it: quoted where it holds a comma, so
+// that a spreadsheet that splits at commas too keeps it whole.
+inline const std::string QuotedSemicolonHeader =
+    "Предприятие;Месторождение;Пласт;\"Tpl, С\";\"Pnas, атм\";\"GN, куб.м/куб.м\";"
+    "\"PCY, кг/куб.м\";\"PPY, кг/куб.м\";\"MunCY, мПа*с\";\"Mun50, мПа*с\";"
+    "\"MunPY, мПа*с\";\"Pv, кг/куб.м\";\"Pg, кг/куб.м\";\"Ym, %\";\"Ya, %\"\r\n";
 
 // Returns the text with every "@" replaced by path.
 inline std::string WithPath(const std::string &text, const std::string &path) {

@@ -178,19 +178,6 @@ TEST(IntToStr, Decimal) {
   EXPECT_EQ(IntToStr(-5), "-5");
 }
 
-TEST(Windows1251, ConvertsWhereTheCodePageHasTheCharacter) {
-  std::string bytes;
-  ASSERT_TRUE(ToWindows1251("Запад ёЁ №", bytes));
-  EXPECT_EQ(bytes, "\xC7\xE0\xEF\xE0\xE4 \xB8\xA8 \xB9");
-  ASSERT_TRUE(ToWindows1251("€", bytes));
-  EXPECT_EQ(bytes, "\x88");
-  EXPECT_FALSE(ToWindows1251("😀", bytes));
-  EXPECT_FALSE(ToWindows1251("Ω", bytes));
-  EXPECT_EQ(FromWindows1251("\xC7\xE0\xEF\xE0\xE4"), "Запад");
-  EXPECT_EQ(FromWindows1251("a\x98z"), "a\uFFFDz");
-  EXPECT_FALSE(ToWindows1251(FromWindows1251("\x98"), bytes));
-}
-
 // Run by the regional-settings entries of ctest, each under its own locale.
 TEST(RegionalSettings, ReadFromTheEnvironment) {
   const char *expected = std::getenv("PLASTEDIT_EXPECT_SEPARATOR");

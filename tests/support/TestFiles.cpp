@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iconv.h>
 #include <iterator>
 #include <sstream>
 #include <vector>
@@ -17,6 +16,8 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "Windows1251.h"
 
 TempDir::TempDir() {
   const char *base = std::getenv("TMPDIR");
@@ -74,27 +75,19 @@ std::string ListDirectory(const std::string &path) {
   return out;
 }
 
-namespace {
-std::string Convert(std::string_view in, const char *to, const char *from) {
-  iconv_t cd = ::iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1))
-    throw std::runtime_error("iconv_open failed");
-  std::string out(in.size() * 4 + 4, '\0');
-  char *src = const_cast<char *>(in.data());
-  std::size_t srcLeft = in.size();
-  char *dst = out.data();
-  std::size_t dstLeft = out.size();
-  std::size_t rc = ::iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-  ::iconv_close(cd);
-  if (rc == static_cast<std::size_t>(-1))
+std::string Cp1251(std::string_view utf8) {
+  std::string cp1251;
+  if (!Utf8ToWindows1251(utf8, cp1251))
     throw std::runtime_error("text does not convert");
-  out.resize(out.size() - dstLeft);
-  return out;
+  return cp1251;
 }
-} // namespace
 
-std::string Cp1251(std::string_view utf8) { return Convert(utf8, "WINDOWS-1251", "UTF-8"); }
-std::string Utf8(std::string_view cp1251) { return Convert(cp1251, "UTF-8", "WINDOWS-1251"); }
+std::string Utf8(std::string_view cp1251) {
+  std::string utf8;
+  if (!Windows1251ToUtf8(cp1251, utf8))
+    throw std::runtime_error("text does not convert");
+  return utf8;
+}
 
 ScopedLocale::ScopedLocale(const char *name) : old_(std::setlocale(LC_ALL, nullptr)) {
   ok_ = std::setlocale(LC_ALL, name) != nullptr;

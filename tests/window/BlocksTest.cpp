@@ -107,6 +107,12 @@ TEST_F(BlocksTest, RefusedPasteChangesNothingAndNamesTheCell) {
       {"a letter Windows-1251 lacks", 3, 1, 3, "Ωмега\t\n",
        "Блок не вставлен: запись 3, столбец «Предприятие».\nВ названии есть знак, которого нет в "
        "кодировке Windows-1251.\n\nСм. Справка"},
+      {"the sign of a byte that is no character", 3, 2, 1, "Юг\t\xEF\xBF\xBD" "1\n",
+       "Блок не вставлен: запись 1, столбец «Пласт».\nВ названии есть знак, которого нет в "
+       "кодировке Windows-1251.\n\nСм. Справка"},
+      {"a text of 16 letters that Windows-1251 has, one byte each", 3, 3, 1, "ЁёЁёЁёЁёЁёЁёЁёЁё\n",
+       "Блок не вставлен: запись 1, столбец «Пласт».\nНазвание пласта длиннее 15 знаков.\n\nСм. "
+       "Справка"},
       {"past the last column", 3, 14, 1, "1\t2\n3\t4\t5\n",
        "Блок не вставлен: запись 2, за последним столбцом «Ya, %».\nБлок шире, чем таблица "
        "справа от курсора.\n\nСм. Справка"},
@@ -129,6 +135,26 @@ TEST_F(BlocksTest, RefusedPasteChangesNothingAndNamesTheCell) {
     boxes.Shown.clear();
     Stop();
   }
+}
+
+// A pasted text is measured as the file holds it: a byte a character.
+TEST_F(BlocksTest, PastedTextsOfFullWidthAreTaken) {
+  Start(GoodFile(1));
+  ClickCell(form->StringGrid1, 1, 1);
+  std::string enterprise; // 25 letters, 50 bytes of UTF-8
+  for (int i = 0; i < 25; ++i)
+    enterprise += "Ж";
+  QApplication::clipboard()->setText(
+      QString::fromStdString(enterprise + "\tВосточное\tЮВ1 кровля 2 ab\n"));
+  Key(Qt::Key_V);
+  EXPECT_TRUE(boxes.Shown.empty());
+  EXPECT_EQ(Cell(1, 1), enterprise);
+  EXPECT_EQ(Cell(3, 1), "ЮВ1 кровля 2 ab");
+  Press(form->Button1);
+  EXPECT_TRUE(boxes.Shown.empty());
+  GoodTable expected(1);
+  expected.Texts[0] = {Cp1251(enterprise), Cp1251("Восточное"), Cp1251("ЮВ1 кровля 2 ab")};
+  EXPECT_EQ(ReadBytes(Path()), expected.Bytes());
 }
 
 TEST_F(BlocksTest, DeleteEmptiesTheSelectedBlock) {

@@ -11,11 +11,15 @@
 #include <QToolTip>
 
 #include <cerrno>
+#include <charconv>
+#include <iterator>
+#include <utility>
 
 #include <sys/stat.h>
 
 #include <QClipboard>
 
+#include "CellText.h"
 #include "GridTexts.h"
 #include "RecordChecks.h"
 #include "QtInput.h"
@@ -44,8 +48,9 @@ TEST_F(SaveTest, TableThatPassesIsWrittenWhole) {
   expected.Table.Tpl[1] = 33.25;
   expected.Table.Pg[2] = 1.2346;
   EXPECT_EQ(ReadBytes(Path()), expected.Bytes());
-  EXPECT_EQ(form->Table.Pg[2], 1.2346) << "the table keeps the unrounded value";
-  EXPECT_EQ(Cell(13, 3), "1.2346") << "the grid is not refilled";
+  EXPECT_EQ(form->Table.Pg[2], 1.235) << "the table holds what the file holds";
+  EXPECT_EQ(Cell(13, 3), "1.235") << "the cell shows the value written";
+  EXPECT_EQ(Cell(4, 2), "33.25");
 }
 
 TEST_F(SaveTest, FirstFailingRecordGetsTheCursorAndNothingIsWritten) {
@@ -183,7 +188,7 @@ TEST_F(SaveTest, FirstValueThatDoesNotFitInRecordOrderIsTold) {
   const std::string file = GoodFile(3);
   Start(file);
   TypeIntoCell(form->StringGrid1, 2, 3, QString(30, 'x')); // record 3: text too long
-  TypeIntoCell(form->StringGrid1, 6, 2, "999.999");        // record 2: real too wide
+  TypeIntoCell(form->StringGrid1, 8, 2, "-10000");         // record 2: real too wide
   TypeIntoCell(form->StringGrid1, 1, 2, "Ω");              // record 2, column 1: not in the code page
   TypeIntoCell(form->StringGrid1, 3, 1, "ok");
   Press(form->Button1);
@@ -196,10 +201,107 @@ TEST_F(SaveTest, FirstValueThatDoesNotFitInRecordOrderIsTold) {
   TypeIntoCell(form->StringGrid1, 1, 2, "Запад");
   Press(form->Button1);
   ASSERT_EQ(boxes.Shown.size(), 1u);
-  EXPECT_EQ(boxes.Shown[0].Text, RangeMessage(6));
+  EXPECT_EQ(boxes.Shown[0].Text, RangeMessage(8));
   EXPECT_EQ(form->StringGrid1->Row, 2);
-  EXPECT_EQ(form->StringGrid1->Col, 6);
+  EXPECT_EQ(form->StringGrid1->Col, 8);
   EXPECT_EQ(ReadBytes(Path()), file);
+}
+
+// Save judges each real as the file will hold it. A value that passes as
+// typed and fails once written, or the other way round, is taken from the
+// check table's bounds: less than half a last decimal inside an excluded
+// bound, or outside an included one.
+TEST_F(SaveTest, ValuesAreJudgedAsTheFileWillHoldThem) {
+  for (const CheckStep &step : CheckSteps) {
+    if (step.Kind != CheckKind::OutOfRange)
+      continue;
+    const int decimals = FieldOfColumn(step.Column).Decimals;
+    for (const auto &[bound, inward] : {std::pair{step.Low, 1.0}, std::pair{step.High, -1.0}}) {
+      const double value =
+          bound.Value + (bound.Included ? -inward : inward) * 0.4 / PowersOfTen[decimals];
+      char text[32]; // one decimal more than the field keeps, as a person types it
+      const auto written = std::to_chars(std::begin(text), std::end(text), value,
+                                         std::chars_format::fixed, decimals + 1);
+      const std::string typed(text, written.ptr);
+      const std::string file = GoodFile(2);
+      Start(file);
+      if (step.Column >= 9 && step.Column <= 11) // no order of viscosities to fail
+        for (int viscosity = 9; viscosity <= 11; ++viscosity)
+          TypeIntoCell(form->StringGrid1, viscosity, 2, "");
+      TypeIntoCell(form->StringGrid1, step.Column, 2, QString::fromStdString(typed));
+      ClickCell(form->StringGrid1, 2, 1);
+      Press(form->Button1);
+      if (bound.Included) {
+        EXPECT_TRUE(boxes.Shown.empty()) << typed << " is written as its bound " << bound.Value;
+        FluidTable back = EmptyTable();
+        ASSERT_FALSE(LoadFluidFile(back, Path().c_str()));
+        EXPECT_EQ(RealValue(back, step.Column, 1), bound.Value) << typed;
+        EXPECT_EQ(Cell(step.Column, 2), FloatToStr(bound.Value)) << "the cell shows it";
+      } else {
+        ASSERT_EQ(boxes.Shown.size(), 1u) << typed << " in " << FieldOfColumn(step.Column).Name;
+        EXPECT_EQ(boxes.Shown[0].Text, step.Message) << typed;
+        EXPECT_EQ(form->StringGrid1->Row, 2) << typed;
+        EXPECT_EQ(form->StringGrid1->Col, step.Focus) << typed;
+        EXPECT_EQ(ReadBytes(Path()), file) << typed;
+        EXPECT_EQ(Cell(step.Column, 2), typed) << "a refused cell keeps its text";
+      }
+      boxes.Shown.clear();
+      Stop();
+    }
+  }
+}
+
+// For every real field the value that Save judged, which the table then
+// holds, is the value the file holds when read back; each cell then shows it.
+TEST_F(SaveTest, TheValueJudgedIsTheValueTheFileHoldsAndTheCellShows) {
+  Start(GoodFile(2));
+  const char *typed[] = {"85.555", "120.004", "65.305", "850.55",  "750.05",  "12.5004",
+                         "6.2005", "3.1006",  "1010.05", "1.2345", "82.4005", "3.5005"};
+  for (int column = FirstRealColumn; column <= FluidFieldCount; ++column)
+    TypeIntoCell(form->StringGrid1, column, 2, typed[column - FirstRealColumn]);
+  TypeIntoCell(form->StringGrid1, 1, 2, "  Восток ");
+  form->StringGrid1->Cells[9][1] = " 12.5 "; // blanks around a number of the other record
+  Press(form->Button1);
+  ASSERT_TRUE(boxes.Shown.empty());
+  FluidTable back = EmptyTable();
+  ASSERT_FALSE(LoadFluidFile(back, Path().c_str()));
+  ASSERT_EQ(back.RecordCount, 2);
+  for (int record = 0; record < 2; ++record) {
+    for (int column = FirstRealColumn; column <= FluidFieldCount; ++column) {
+      const double held = RealValue(back, column, record);
+      EXPECT_EQ(RealValue(form->Table, column, record), held)
+          << FieldOfColumn(column).Name << " of record " << record + 1;
+      EXPECT_EQ(Cell(column, record + 1), FloatToStr(held)) << FieldOfColumn(column).Name;
+    }
+  }
+  EXPECT_EQ(Cell(4, 2), "85.56");
+  EXPECT_EQ(Cell(9, 1), "12.5") << "every record's cells are refilled";
+  EXPECT_EQ(Cell(1, 2), "  Восток ") << "texts stay as typed";
+  EXPECT_EQ(Cell(8, 1), "-1") << "an absent value shows as the grid shows it";
+}
+
+// Step 14 compares Mun50 with MunCY: the cursor goes to Mun50, and the
+// correction typed at once is taken at the next Save.
+TEST_F(SaveTest, ViscosityOrderPutsTheCursorOnMun50) {
+  Start(GoodFile(2));
+  TypeIntoCell(form->StringGrid1, 9, 2, "5");
+  TypeIntoCell(form->StringGrid1, 10, 2, "5");
+  ClickCell(form->StringGrid1, 2, 1);
+  Press(form->Button1);
+  ASSERT_EQ(TakeBoxTexts(),
+            std::vector<String>{"Значение вязкости нефти введено неправильно.\n\nСм. Справка"});
+  EXPECT_EQ(form->StringGrid1->Row, 2);
+  EXPECT_EQ(form->StringGrid1->Col, 10);
+  QLineEdit *editor = CellEditor(form->StringGrid1);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->selectedText(), "5");
+  TypeText(editor, "4");
+  Press(form->Button1);
+  EXPECT_TRUE(boxes.Shown.empty());
+  GoodTable expected(2);
+  expected.Table.MunCY[1] = 5;
+  expected.Table.Mun50[1] = 4;
+  EXPECT_EQ(ReadBytes(Path()), expected.Bytes());
 }
 
 TEST_F(SaveTest, TextsOfFullWidthAreWrittenAsTyped) {
@@ -275,7 +377,11 @@ TEST_F(SaveTest, NumberThatOverflowsInTheFileGetsItsFieldsWarning) {
     std::string line = WorkedExampleLine;
     line.replace(static_cast<std::size_t>(FieldOfColumn(c.Column).Start), 6, c.Field);
     Start(line);
-    ASSERT_TRUE(boxes.Shown.empty()) << c.Field;
+    ASSERT_EQ(boxes.Shown.size(), 1u) << "the number is not in the file's format";
+    EXPECT_NE(boxes.Shown[0].Text.find("«" + std::string(TrimCell(c.Field)) + "» прочитано как "),
+              std::string::npos)
+        << boxes.Shown[0].Text;
+    boxes.Shown.clear();
     EXPECT_EQ(Cell(c.Column, 1), c.Field[0] == '-' ? "-1.79769313486232E308" : "1.79769313486232E308");
     Press(form->Button1);
     ASSERT_EQ(boxes.Shown.size(), 1u) << c.Column;
@@ -528,18 +634,47 @@ TEST_F(DeleteTest, NonNumberInTheSelectedRowIsNoObstacle) {
   EXPECT_EQ(ReadBytes(Path()), GoodTable(3).Without(1).Bytes());
 }
 
+// The box names the record whose text does not fit, by its number and its
+// three names, before the deleted one as after it, and the column.
 TEST_F(DeleteTest, TextThatDoesNotFitStopsItBeforeAnythingChanges) {
-  const std::string file = GoodFile(3);
-  Start(file);
-  TypeIntoCell(form->StringGrid1, 3, 3, QString(16, 'z'));
-  ClickCell(form->StringGrid1, 2, 1);
-  Press(form->Button2);
-  ASSERT_EQ(boxes.Shown.size(), 1u);
-  EXPECT_EQ(boxes.Shown[0].Text, "Название пласта длиннее 15 знаков.\n\nСм. Справка");
-  EXPECT_EQ(form->Table.RecordCount, 3);
-  EXPECT_EQ(Cell(2, 1), "Поле 1");
-  EXPECT_EQ(form->SelectedRow, 1) << "the record to delete is still the selected one";
-  EXPECT_EQ(ReadBytes(Path()), file);
+  struct Case {
+    const char *Name;
+    int Selected;
+    int Row, Column;
+    QString Typed;
+    std::string Told;
+  } cases[] = {
+      {"after the selected record", 1, 3, 3, QString(16, 'z'),
+       "Запись не удалена: в записи 3 («Запад», «Поле 3», «zzzzzzzzzzzzzzzz»), столбец "
+       "«Пласт».\nНазвание пласта длиннее 15 знаков.\n\nСм. Справка"},
+      {"before the selected record", 4, 2, 2, "Ωмега",
+       "Запись не удалена: в записи 2 («Запад», «Ωмега», «БВ2»), столбец «Месторождение».\n"
+       "В названии есть знак, которого нет в кодировке Windows-1251.\n\nСм. Справка"},
+      {"the last record, a control character in its name", 1, 4, 1, "Юг\x1b[2J" + QString(24, 'x'),
+       "Запись не удалена: в записи 4 («Юг\\e[2J" + std::string(24, 'x') +
+           "», «Поле 4», «БВ4»), столбец «Предприятие».\n"
+           "Название предприятия длиннее 25 знаков.\n\nСм. Справка"},
+  };
+  for (const Case &c : cases) {
+    const std::string file = GoodFile(4);
+    Start(file);
+    // As a paste may leave it: a control character is no key to type.
+    form->StringGrid1->Cells[c.Column][c.Row] = c.Typed.toStdString();
+    ClickCell(form->StringGrid1, 5, c.Selected);
+    Press(form->Button2);
+    ASSERT_EQ(boxes.Shown.size(), 1u) << c.Name;
+    EXPECT_EQ(boxes.Shown[0].Text, c.Told) << c.Name;
+    EXPECT_EQ(boxes.Shown[0].Caption, "Повторите ввод") << c.Name;
+    EXPECT_EQ(form->Table.RecordCount, 4) << c.Name;
+    EXPECT_EQ(form->StringGrid1->RowCount, 5) << c.Name;
+    EXPECT_EQ(Cell(2, c.Selected), "Поле " + std::to_string(c.Selected)) << c.Name;
+    EXPECT_EQ(form->SelectedRow, c.Selected) << "the record to delete is still the selected one";
+    EXPECT_EQ(form->StringGrid1->Row, c.Selected) << "the cursor stays: " << c.Name;
+    EXPECT_EQ(form->StringGrid1->Col, 5) << c.Name;
+    EXPECT_EQ(ReadBytes(Path()), file) << c.Name;
+    boxes.Shown.clear();
+    Stop();
+  }
 }
 
 TEST_F(DeleteTest, TextThatDoesNotFitInTheSelectedRowIsNoObstacle) {

@@ -208,6 +208,127 @@ TEST_F(WindowTest, IncompleteLoadIsToldAndShowsWhatWasRead) {
   }
 }
 
+// A number that is not in the file's format reads as it always has, and the
+// one start-up box lists each, with the value read.
+TEST_F(WindowTest, StartupBoxTellsNumbersNotInTheFilesFormat) {
+  struct Case {
+    const char *Name;
+    int Line, Column;
+    std::string Field; // put into the good line
+    std::string Told;  // the line of the box
+    std::string Shown; // what the cell shows
+  } cases[] = {
+      {"a decimal comma", 1, 8, "792,5", "строка 1, позиция 97: «792,5» прочитано как 792", "792"},
+      {"letters", 2, 8, "abc.d", "строка 2, позиция 97: «abc.d» прочитано как 0", "0"},
+      {"a letter O", 3, 5, "1O15.5", "строка 3, позиция 76: «1O15.5» прочитано как 1", "1"},
+      {"two points", 1, 13, "1.2.50", "строка 1, позиция 135: «1.2.50» прочитано как 1.2", "1.2"},
+      {"a sign after the digits", 2, 4, "85.5-", "строка 2, позиция 69: «85.5-» прочитано как 85.5",
+       "85.5"},
+      {"UTF-8 text", 3, 8, "\u22121.0", "строка 3, позиция 97: «в€’1.0» прочитано как 0", "0"},
+      {"the undefined byte", 1, 15, "3.5\x98",
+       "строка 1, позиция 149: «3.5\uFFFD» прочитано как 3.5", "3.5"},
+  };
+  const std::string heading = " есть числа не в формате файла; они прочитаны так:\n";
+  const std::string ending = "\nСохранить запишет прочитанные значения.";
+  std::vector<std::string> all = GoodLines(3);
+  for (const Case &c : cases) {
+    std::vector<std::string> lines = GoodLines(3);
+    const auto line = static_cast<std::size_t>(c.Line - 1);
+    lines[line] = WithField(lines[line], c.Column, c.Field);
+    all[line] = WithField(all[line], c.Column, c.Field);
+    Start(JoinLines(lines));
+    ASSERT_EQ(boxes.Shown.size(), 1u) << c.Name;
+    EXPECT_EQ(boxes.Shown[0].Text, "В файле " + Path() + heading + c.Told + ending) << c.Name;
+    EXPECT_EQ(boxes.Shown[0].Caption, "window_tests");
+    EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONWARNING) << c.Name;
+    EXPECT_EQ(Cell(c.Column, c.Line), c.Shown) << c.Name;
+    EXPECT_TRUE(form->Visible());
+    boxes.Shown.clear();
+    Stop();
+  }
+  // All of them at once: five by line, in the file's order, and the count
+  // of the rest.
+  Start(JoinLines(all));
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text,
+            "В файле " + Path() + heading +
+                "строка 1, позиция 97: «792,5» прочитано как 792\n"
+                "строка 1, позиция 135: «1.2.50» прочитано как 1.2\n"
+                "строка 1, позиция 149: «3.5\uFFFD» прочитано как 3.5\n"
+                "строка 2, позиция 69: «85.5-» прочитано как 85.5\n"
+                "строка 2, позиция 97: «abc.d» прочитано как 0\n"
+                "и ещё 2" +
+                ending);
+}
+
+TEST_F(WindowTest, StartupBoxTellsTextsWithABytesNoCharacterAndAFileOfUtf8) {
+  std::vector<std::string> lines = GoodLines(7);
+  for (int i = 0; i < 6; ++i)
+    lines[static_cast<std::size_t>(i)] =
+        WithField(lines[static_cast<std::size_t>(i)], 1 + i % 3, "\x98" + std::to_string(i));
+  Start(JoinLines(lines));
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text,
+            "В названиях есть байты, которых нет в кодировке Windows-1251; они показаны как «\uFFFD», "
+            "и таблица не сохранится, пока их не исправить:\n"
+            "строка 1, позиция 1, запись 1, Предприятие: «\uFFFD0»\n"
+            "строка 2, позиция 27, запись 2, Месторождение: «\uFFFD1»\n"
+            "строка 3, позиция 53, запись 3, Пласт: «\uFFFD2»\n"
+            "строка 4, позиция 1, запись 4, Предприятие: «\uFFFD3»\n"
+            "строка 5, позиция 27, запись 5, Месторождение: «\uFFFD4»\n"
+            "и ещё 1");
+  EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONWARNING);
+  EXPECT_EQ(Cell(3, 3), "\uFFFD2") << "the grid shows the byte as no character";
+  boxes.Shown.clear();
+  Stop();
+
+  lines = GoodLines(2);
+  for (std::string &line : lines)
+    line = WithField(WithField(WithField(line, 1, "Запад"), 2, "Поле"), 3, "БВ8");
+  Start(JoinLines(lines));
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, "Похоже, файл сохранён в кодировке UTF-8, а не Windows-1251");
+  EXPECT_EQ(Cell(3, 1), "Р‘Р’8") << "shown as Windows-1251, as read";
+}
+
+// Whatever start-up has to tell comes in one box, in the order: the load
+// error, the numbers, the texts, UTF-8.
+TEST_F(WindowTest, StartupBoxTellsEverythingInOneBoxInOrder) {
+  std::vector<std::string> lines = GoodLines(3);
+  lines[0] = WithField(WithField(lines[0], 3, "\x98"), 8, "750,5");
+  lines[2] = "short";
+  Start(JoinLines(lines));
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  const TMessageBoxRequest &box = boxes.Shown[0];
+  EXPECT_EQ(box.Text, "Файл " + Path() +
+                          " прочитан не до конца: в строке 3 только 5 знаков, а нужно не меньше "
+                          "148.\n\n"
+                          "В файле " +
+                          Path() +
+                          " есть числа не в формате файла; они прочитаны так:\n"
+                          "строка 1, позиция 97: «750,5» прочитано как 750\n"
+                          "Сохранить запишет прочитанные значения.\n\n"
+                          "В названиях есть байты, которых нет в кодировке Windows-1251; они "
+                          "показаны как «\uFFFD», и таблица не сохранится, пока их не исправить:\n"
+                          "строка 1, позиция 53, запись 1, Пласт: «\uFFFD»");
+  EXPECT_EQ(box.Flags, MB_OK | MB_ICONSTOP) << "a load that stopped is an error";
+  EXPECT_EQ(box.Caption, "window_tests");
+  EXPECT_EQ(form->Table.RecordCount, 2);
+}
+
+TEST_F(WindowTest, StartupBoxWritesTheValueReadWithTheRegionalMark) {
+  const char32_t old = FormatSettings.DecimalSeparator;
+  FormatSettings.DecimalSeparator = U',';
+  Start(WithField(GoodLines(1)[0], 5, "86,50"));
+  Stop();
+  Start(WithField(GoodLines(1)[0], 5, "86.5x"));
+  FormatSettings.DecimalSeparator = old;
+  ASSERT_EQ(boxes.Shown.size(), 2u);
+  EXPECT_NE(boxes.Shown[0].Text.find("«86,50» прочитано как 86\n"), std::string::npos);
+  EXPECT_NE(boxes.Shown[1].Text.find("«86.5x» прочитано как 86,5\n"), std::string::npos)
+      << boxes.Shown[1].Text;
+}
+
 TEST_F(WindowTest, UnreadableFileIsTold) {
   std::filesystem::create_directory(dir / "plast.bdf");
   StartHere(dir.Path());

@@ -1,5 +1,6 @@
-# A number too large for a double in the file shows as the largest one, and
-# Save warns about its range and puts the cursor there for the correction.
+# A number too large for a double in the file shows as the largest one: the
+# start-up box tells that it is not in the file's format, and Save warns
+# about its range and puts the cursor there for the correction.
 case_name=overflow_value
 . "$(dirname "$0")/../lib.sh"
 begin
@@ -7,6 +8,7 @@ begin
 with_field "$sample" 1 4 "1e999" >"$work/plast.bdf"
 cp "$work/plast.bdf" "$work/original"
 launch "$work"
+close_box plastedit Return
 wait_main
 at "saving, then typing 50 after the warning"
 click_cell 2 5

@@ -6,8 +6,10 @@
 #include "FluidFile.h"
 #include "GridTexts.h"
 #include "HelpPage.h"
+#include "PrintableText.h"
 #include "RecordChecks.h"
 #include "Settings.h"
+#include "TableHistory.h"
 
 TFormNas *FormNas = nullptr;
 
@@ -36,7 +38,7 @@ void StoreText(FluidTable &table, int column, int record, const std::string &tex
 TFormNas::TFormNas(TComponent *Owner) : TForm(Owner) { CreateDesign(); }
 
 void TFormNas::CreateDesign() {
-  Caption = "Теплофизические свойства пластовых флюидов";
+  Caption = WindowCaptionText;
   ClientWidth = 792;
   ClientHeight = 535;
   MaxClientWidth = 792;
@@ -90,9 +92,12 @@ void TFormNas::CreateDesign() {
   HelpWindow1 = new THelpWindow(this);
   HelpWindow1->Caption = "Справка";
 
+  History1 = new TUndoStack(this);
+
   // Events, all in one place.
   OnShow = [this](TObject *Sender) { FormShow(Sender); };
   OnHelp = [this](TObject *Sender) { FormHelp(Sender); };
+  OnCloseQuery = [this](TObject *Sender, bool &CanClose) { FormCloseQuery(Sender, CanClose); };
   Button3->OnClick = [this](TObject *Sender) { Button3Click(Sender); };
   Button1->OnClick = [this](TObject *Sender) { Button1Click(Sender); };
   Button2->OnClick = [this](TObject *Sender) { Button2Click(Sender); };
@@ -102,6 +107,18 @@ void TFormNas::CreateDesign() {
   };
   StringGrid1->OnGetEditText = [this](TObject *Sender, int ACol, int ARow, String &Value) {
     StringGrid1GetEditText(Sender, ACol, ARow, Value);
+  };
+  StringGrid1->OnSetEditText = [this](TObject *Sender, int ACol, int ARow, const String &Value) {
+    StringGrid1SetEditText(Sender, ACol, ARow, Value);
+  };
+  StringGrid1->OnPasteText = [this](TObject *Sender, int ACol, int ARow, String &Text,
+                                    bool &Accept) {
+    StringGrid1PasteText(Sender, ACol, ARow, Text, Accept);
+  };
+  StringGrid1->OnUndo = [this](TObject *Sender) { StringGrid1Undo(Sender); };
+  StringGrid1->OnRedo = [this](TObject *Sender) { StringGrid1Redo(Sender); };
+  StringGrid1->OnGetUndoState = [this](TObject *Sender, bool &CanUndo, bool &CanRedo) {
+    StringGrid1GetUndoState(Sender, CanUndo, CanRedo);
   };
   StringGrid1->OnKeyPress = [this](TObject *Sender, char32_t &Key) {
     StringGrid1KeyPress(Sender, Key);
@@ -113,6 +130,7 @@ void TFormNas::CreateDesign() {
     StringGrid1ColWidthsChanged(Sender);
   };
   ApplicationEvents1->OnHint = [this](TObject *Sender) { ApplicationEvents1Hint(Sender); };
+  History1->OnChange = [this](TObject *Sender) { History1Change(Sender); };
   SetWarningBoxHook([](std::string_view text, std::string_view caption, unsigned flags) {
     Application->MessageBox(String(text), String(caption), flags);
   });
@@ -143,6 +161,7 @@ void TFormNas::FormShow(TObject *) {
     Application->Terminate();
     return;
   }
+  Caption = WindowCaption();
   FluidError loadError = LoadFluidFile(Table, DataFilePath, &FileOnDisk);
   BackupPending = static_cast<bool>(loadError);
   StringGrid1->RowCount = Table.RecordCount + 1;
@@ -153,7 +172,60 @@ void TFormNas::FormShow(TObject *) {
     Application->ShowException(Exception(loadError.Message()));
 }
 
+String TFormNas::WindowCaption() const {
+  return String(WindowCaptionText) + " — " + CaptionLiteral(PrintableText(DataFilePath)) + "[*]";
+}
+
 void TFormNas::Button3Click(TObject *) { Close(); }
+
+void TFormNas::FormCloseQuery(TObject *, bool &CanClose) {
+  if (History1->Clean())
+    return;
+  switch (ChoiceBox(SaveChangesQuestion, Application->Title(), MB_ICONQUESTION,
+                    {"Сохранить", "Не сохранять", "Отмена"}, 0, 2)) {
+  case 0:
+    Button1Click(this);
+    CanClose = SaveWritten; // a refused check or a failed write keeps the window
+    break;
+  case 1:
+    break;
+  default:
+    CanClose = false;
+    break;
+  }
+}
+
+void TFormNas::History1Change(TObject *) { Modified = !History1->Clean(); }
+
+void TFormNas::EndVisit() {
+  ++Visit;
+  VisitCol = VisitRow = 0;
+}
+
+void TFormNas::StringGrid1SetEditText(TObject *, int ACol, int ARow, const String &Value) {
+  if (ACol != VisitCol || ARow != VisitRow) {
+    EndVisit();
+    VisitCol = ACol;
+    VisitRow = ARow;
+  }
+  History1->Push(std::make_unique<CellTextStep>(*this, Visit, ACol, ARow,
+                                                StringGrid1->Cells[ACol][ARow], Value));
+}
+
+void TFormNas::StringGrid1Undo(TObject *) {
+  Command command(*this);
+  History1->Undo();
+}
+
+void TFormNas::StringGrid1Redo(TObject *) {
+  Command command(*this);
+  History1->Redo();
+}
+
+void TFormNas::StringGrid1GetUndoState(TObject *, bool &CanUndo, bool &CanRedo) {
+  CanUndo = History1->CanUndo();
+  CanRedo = History1->CanRedo();
+}
 
 void TFormNas::StringGrid1SelectCell(TObject *, int ACol, int ARow, bool &CanSelect) {
   CanSelect = true;
@@ -161,6 +233,8 @@ void TFormNas::StringGrid1SelectCell(TObject *, int ACol, int ARow, bool &CanSel
   if (ACol >= 1 && ACol <= FluidFieldCount)
     StringGrid1->Hint = ColumnHints[ACol];
   SelectedRow = ARow;
+  if (ACol != VisitCol || ARow != VisitRow)
+    EndVisit(); // the cursor leaves the cell of the visit
 }
 
 void TFormNas::FocusCell(int record, int column) {
@@ -206,6 +280,8 @@ bool TFormNas::TakeTexts(std::vector<RecordTexts> &texts, int skipRow,
 }
 
 void TFormNas::Button1Click(TObject *) {
+  Command command(*this, Command::FocusGrid);
+  SaveWritten = false;
   for (int i = 0; i < Table.RecordCount; ++i) {
     for (int column = FirstRealColumn; column <= FluidFieldCount; ++column) {
       const String text = Trim(StringGrid1->Cells[column][i + 1]);
@@ -245,12 +321,15 @@ void TFormNas::Button1Click(TObject *) {
   }
   BackupPending = false;
   FileOnDisk = saved.Stamp;
+  SaveWritten = true;
+  History1->SetClean();
   if (saved.BackupMade)
     Application->MessageBox("Прежний файл сохранён как " + String(DataFilePath) + ".bak.",
                             Application->Title(), MB_OK | MB_ICONINFORMATION);
 }
 
-void TFormNas::Button2Click(TObject *Sender) {
+void TFormNas::Button2Click(TObject *) {
+  Command command(*this, Command::FocusGrid);
   const int N = Table.RecordCount;
   const int S = SelectedRow;
   if (N == 0 || S < 1 || S > N) {
@@ -265,12 +344,14 @@ void TFormNas::Button2Click(TObject *Sender) {
   if (!TakeTexts(texts, S, textsOnly, false))
     return;
 
+  // The table without the record; the grid changes only once it is whole.
+  FluidTable rebuilt = Table;
   for (int i = 0; i < N; ++i) {
     for (const FluidField &field : FluidFields) {
       if (field.IsText())
-        StoreText(Table, field.Column, i, "");
+        StoreText(rebuilt, field.Column, i, "");
       else
-        RealValue(Table, field.Column, i) = MissingValue;
+        RealValue(rebuilt, field.Column, i) = MissingValue;
     }
   }
   int k = 0;
@@ -279,33 +360,46 @@ void TFormNas::Button2Click(TObject *Sender) {
       continue;
     for (const FluidField &field : FluidFields) {
       if (field.IsText()) {
-        StoreText(Table, field.Column, k,
+        StoreText(rebuilt, field.Column, k,
                   texts[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(field.Column - 1)]);
       } else {
         const String text = Trim(StringGrid1->Cells[field.Column][r]);
-        if (!text.empty())
-          RealValue(Table, field.Column, k) = StrToFloat(text);
+        if (text.empty())
+          continue;
+        try {
+          RealValue(rebuilt, field.Column, k) = StrToFloat(text);
+        } catch (const EConvertError &E) {
+          Application->ShowException(E);
+          return;
+        }
       }
     }
     ++k;
   }
-  for (int r = 1; r <= N; ++r)
-    for (int column = 1; column <= FluidFieldCount; ++column)
-      StringGrid1->Cells[column][r] = "";
-  Table.RecordCount = N - 1;
-  StringGrid1->RowCount = Table.RecordCount + 1;
-  FillGrid(*this);
-  Button1Click(Sender);
+  rebuilt.RecordCount = N - 1;
+  History1->Push(std::make_unique<DeleteStep>(*this, S, std::max<int>(StringGrid1->Col, 1), rebuilt));
 }
 
 void TFormNas::Button4Click(TObject *) {
+  Command command(*this, Command::FocusGrid);
   if (Table.RecordCount >= MaxFluidRecords) {
     ShowWarning(TooManyRecordsWarning);
     return;
   }
+  const int records = Table.RecordCount;
+  History1->Push(std::make_unique<CellsStep>(*this, std::vector<CellChange>{}, records,
+                                             records + 1, TGridRect{}));
+}
+
+void TFormNas::AppendRecordRow() {
   StringGrid1->RowCount = Table.RecordCount + 2;
   StringGrid1->Cells[0][Table.RecordCount + 1] = IntToStr(Table.RecordCount + 1);
   Table.RecordCount = Table.RecordCount + 1;
+}
+
+void TFormNas::RemoveLastRecordRow() {
+  StringGrid1->RowCount = Table.RecordCount;
+  Table.RecordCount = Table.RecordCount - 1;
 }
 
 void TFormNas::StringGrid1GetEditText(TObject *, int ACol, int, String &) { EditColumn = ACol; }

@@ -162,7 +162,9 @@ TEST_F(HelpTest, TellsHowToWorkWithTheProgramsOwnTexts) {
       "шаги проверки с 1 по " + std::to_string(std::size(CheckSteps)),
       "plast.bdf.bak",
       "шириной 47 пикселей",
-      "Закрыть</b> закрывает программу без вопроса и ничего не сохраняет",
+      "Закрыть</b> закрывает программу",
+      HtmlText(SaveChangesQuestion),
+      "<b>Ctrl+Z</b>",
       "Удалить запись</b> без вопроса удаляет запись, на которой стоит курсор, и сразу "
       "сохраняет таблицу",
       "<b>Tab</b>",

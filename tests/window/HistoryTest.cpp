@@ -7,6 +7,7 @@
 #include <functional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "ContextMenu.h"
 #include "QtInput.h"
@@ -205,6 +206,24 @@ TEST_F(HistoryTest, UndoneValueMeetsTheChecksAtTheNextSave) {
   EXPECT_EQ(ReadBytes(Path()), file);
 }
 
+// What the program writes into cells itself, as a Save that shows the values
+// as stored, is no step and leaves the table saved.
+TEST_F(HistoryTest, CellsWrittenByTheProgramAreNoStep) {
+  Start(GoodFile(2));
+  TypeIntoCell(form->StringGrid1, 4, 1, "44.5");
+  Press(form->Button1);
+  ASSERT_FALSE(Unsaved());
+  form->StringGrid1->Cells[4][1] = "44.50";
+  form->StringGrid1->Cells[5][2] = "120.0";
+  EXPECT_FALSE(Unsaved());
+  EXPECT_TRUE(form->History1->CanUndo());
+  EXPECT_FALSE(form->History1->CanRedo());
+  TypeText(CellEditor(form->StringGrid1), "1");
+  Undo();
+  EXPECT_EQ(Cell(4, 1), "44.50") << "a change typed afterwards starts from what the cell shows";
+  EXPECT_FALSE(Unsaved());
+}
+
 class DeleteHistoryTest : public HistoryTest {};
 
 TEST_F(DeleteHistoryTest, UndoPutsTheRecordAndTheFileBackByteForByte) {
@@ -293,6 +312,67 @@ TEST_F(DeleteHistoryTest, FileChangedSinceTheDeleteIsSavedAsSaveDoesAndTheBoxSay
     EXPECT_EQ(form->Table.RecordCount, 3) << c.Name;
     EXPECT_FALSE(Unsaved()) << c.Name;
   }
+}
+
+TEST_F(DeleteHistoryTest, TableWithoutAFileBeforeTheDeleteIsSavedWhenTakenBack) {
+  Start(std::nullopt);
+  Press(form->Button4);
+  Press(form->Button4);
+  const double good[] = {85.5, 120, 65.3, 850.5, -1, 12.5, 6.2, 3.1, 1010, 1.25, 82.4, 3.5};
+  for (int r : {1, 2})
+    for (int column = FirstRealColumn; column <= FluidFieldCount; ++column)
+      form->StringGrid1->Cells[column][r] = FloatToStr(good[column - FirstRealColumn]);
+  form->StringGrid1->Cells[1][2] = "Второе";
+  ClickCell(form->StringGrid1, 2, 1);
+  Press(form->Button2);
+  ASSERT_TRUE(boxes.Shown.empty());
+  ASSERT_TRUE(Exists(Path()));
+  Undo();
+  ASSERT_EQ(TakeBoxTexts(),
+            std::vector<String>{"Файла " + Path() +
+                                " до удаления записи не было, или его не удалось прочитать. "
+                                "Запись возвращена в таблицу, и таблица сохранена, как "
+                                "сохраняет её Сохранить."});
+  EXPECT_EQ(form->Table.RecordCount, 2);
+  ASSERT_TRUE(Exists(Path())) << "never removed";
+  const std::string bytes = ReadBytes(Path());
+  EXPECT_EQ(bytes.size(), 154u * 2 + 2) << "both records";
+  EXPECT_FALSE(Unsaved());
+}
+
+TEST_F(DeleteHistoryTest, RecordThatFailsTheChecksIsBackButNotSaved) {
+  Start(GoodFile(3));
+  TypeIntoCell(form->StringGrid1, 4, 2, "");
+  ClickCell(form->StringGrid1, 2, 2);
+  Press(form->Button2);
+  ASSERT_TRUE(boxes.Shown.empty()) << "the record without a temperature is gone";
+  const std::string theirs = GoodFile(1);
+  WriteBytes(Path(), theirs);
+  Undo();
+  EXPECT_EQ(TakeBoxTexts(), std::vector<String>{"Введите температуру пласта.\n\nСм. Справка"});
+  EXPECT_EQ(form->Table.RecordCount, 3) << "the step stays undone in the grid";
+  EXPECT_EQ(Cell(4, 2), "");
+  EXPECT_TRUE(CursorOn(4, 2)) << "on the value to correct";
+  EXPECT_EQ(ReadBytes(Path()), theirs);
+  EXPECT_TRUE(Unsaved());
+}
+
+TEST_F(DeleteHistoryTest, FileReadOnlyInPartIsKeptAsideAgainOnceTheDeleteIsTakenBack) {
+  const std::string file = GoodFile(3) + "\r\nshort line";
+  Start(file);
+  ASSERT_EQ(TakeBoxTexts().size(), 1u) << "the incomplete load is told";
+  ClickCell(form->StringGrid1, 2, 3);
+  Press(form->Button2);
+  ASSERT_EQ(TakeBoxTexts(), std::vector<String>{"Прежний файл сохранён как " + Path() + ".bak."});
+  ::unlink((Path() + ".bak").c_str());
+  Undo();
+  EXPECT_TRUE(boxes.Shown.empty());
+  EXPECT_EQ(ReadBytes(Path()), file) << "the file read in part, as it was";
+  TypeIntoCell(form->StringGrid1, 4, 1, "30");
+  Press(form->Button1);
+  EXPECT_EQ(TakeBoxTexts(), std::vector<String>{"Прежний файл сохранён как " + Path() + ".bak."})
+      << "its next save keeps it aside again";
+  EXPECT_EQ(ReadBytes(Path() + ".bak"), file);
 }
 
 TEST_F(DeleteHistoryTest, FailedWriteBackIsToldAndTheRecordStaysBackInTheGrid) {

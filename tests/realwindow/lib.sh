@@ -149,6 +149,18 @@ expect_main_has_keyboard() {
 click_cell() { # COLUMN ROW
   xdotool mousemove --window "$window" $((1 + 47 + 47 * ($1 - 1) + 23)) $((4 + 15 + 15 * ($2 - 1) + 7)) click 1
 }
+# Selects the block from one cell to another, as a shift-click does.
+select_cells() { # COLUMN ROW COLUMN ROW
+  click_cell "$1" "$2"
+  xdotool keydown shift
+  click_cell "$3" "$4"
+  xdotool keyup shift
+}
+# Clicks a number cell and empties it: no number is longer than six.
+clear_cell() { # COLUMN ROW
+  click_cell "$1" "$2"
+  keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+}
 button_x() {
   case $1 in
   Сохранить) echo 371 ;; Удалить) echo 465 ;; Новый) echo 557 ;; Закрыть) echo 686 ;;

@@ -318,10 +318,9 @@ TEST_F(DeleteHistoryTest, TableWithoutAFileBeforeTheDeleteIsSavedWhenTakenBack) 
   Start(std::nullopt);
   Press(form->Button4);
   Press(form->Button4);
-  const double good[] = {85.5, 120, 65.3, 850.5, -1, 12.5, 6.2, 3.1, 1010, 1.25, 82.4, 3.5};
   for (int r : {1, 2})
     for (int column = FirstRealColumn; column <= FluidFieldCount; ++column)
-      form->StringGrid1->Cells[column][r] = FloatToStr(good[column - FirstRealColumn]);
+      form->StringGrid1->Cells[column][r] = FloatToStr(GoodReals[column - FirstRealColumn]);
   form->StringGrid1->Cells[1][2] = "Второе";
   ClickCell(form->StringGrid1, 2, 1);
   Press(form->Button2);

@@ -12,8 +12,7 @@ caption="$title — $work/plast.bdf"
 at "looking at the title"
 expect_title "$caption"
 at "typing 77 into Tpl of record 1"
-click_cell 4 1
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 4 1
 type_text "77"
 expect_title "$caption*"
 at "taking the 77 back: nothing is unsaved, Закрыть ends at once"
@@ -25,8 +24,7 @@ expect_file "$sample"
 
 at "Закрыть with 77 unsaved, then Esc"
 open_sample
-click_cell 4 1
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 4 1
 type_text "77"
 click_button Закрыть
 wait_question >/dev/null
@@ -51,8 +49,7 @@ expect_file "$sample"
 
 at "the close box with 77 unsaved, then Сохранить by Enter"
 open_sample
-click_cell 4 1
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 4 1
 type_text "77"
 expect_title "$caption*"
 click_close_box
@@ -64,8 +61,7 @@ expect_file "$work/expected-77"
 
 at "Сохранить refused by a check keeps the window, the cursor on the cell"
 open_sample
-click_cell 4 2
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 4 2
 click_button Закрыть
 wait_question >/dev/null
 keys Return

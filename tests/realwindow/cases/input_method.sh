@@ -8,8 +8,7 @@ begin
 export QT_IM_MODULE=compose
 open_sample
 at "typing 73, then the dead acute and a, into Tpl of record 1"
-click_cell 4 1
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 4 1
 type_text "73"
 keys dead_acute a
 close_box "Повторите ввод" Return

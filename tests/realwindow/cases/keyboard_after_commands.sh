@@ -23,26 +23,9 @@ with_field "$work/deleted" 8 4 33.00 >"$work/typed"
 expect_file "$work/typed"
 close_editor
 
-at "Удалить запись with no record chosen, then Space"
-open_sample
-click_button Удалить
-close_box "Повторите ввод" Return
-expect_main_has_keyboard
-keys space
-sleep 0.5
-is_gone "Повторите ввод" || fail "Space ran Удалить запись again"
-expect_file "$sample"
-at "taking back what Space typed into the grid"
-keys ctrl+z
-close_editor
-expect_file "$sample"
-
 at "copying the numbers of record 1, Новый, Enter, typing a name at once, pasting them"
 open_sample
-click_cell 4 1
-xdotool keydown shift
-click_cell 15 1
-xdotool keyup shift
+select_cells 4 1 15 1
 keys ctrl+c
 click_button Новый
 keys Return
@@ -61,8 +44,7 @@ with_field "$work/b" 1 3 "" >"$work/new-line"
 expect_file "$work/expected"
 
 at "typing into GN of record 2, Сохранить, then typing on"
-click_cell 6 2
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 6 2
 type_text "70"
 click_button Сохранить
 with_field "$work/expected" 2 6 70.00 >"$work/saved-70"

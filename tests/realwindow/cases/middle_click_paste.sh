@@ -23,8 +23,7 @@ keys ctrl+a
 type_text "78,5"
 keys ctrl+a
 at "emptying Tpl of record 2 and pasting there with the middle button"
-click_cell 4 2
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 4 2
 tpl_of_record_2
 keys ctrl+s
 with_field "$sample" 1 1 "78,5" >"$work/step"

@@ -27,8 +27,8 @@ click_cell 1 1
 keys ctrl+a
 type_text "62,5"
 keys ctrl+a ctrl+c Escape
-click_cell 4 2
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace ctrl+v
+clear_cell 4 2
+keys ctrl+v
 keys ctrl+s
 with_field "$sample" 2 4 62.50 >"$work/expected"
 expect_file "$work/expected"

@@ -10,13 +10,9 @@ begin
 open_sample
 caption="$title — $work/plast.bdf"
 at "typing 77 into Tpl of record 1, pasting Tpl and Pnas of records 1 and 2 at record 9"
-click_cell 4 1
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 4 1
 type_text "77"
-click_cell 4 1
-xdotool keydown shift
-click_cell 5 2
-xdotool keyup shift
+select_cells 4 1 5 2
 keys ctrl+c
 click_cell 4 9
 keys ctrl+v
@@ -34,8 +30,7 @@ keys ctrl+z ctrl+z
 expect_title "$caption*"
 keys ctrl+shift+z
 at "typing 66 into Tpl of record 2 and saving"
-click_cell 4 2
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 4 2
 type_text "66"
 keys ctrl+s
 expect_title "$caption"

@@ -179,6 +179,10 @@ String TFormNas::WindowCaption() const {
 void TFormNas::Button3Click(TObject *) { Close(); }
 
 void TFormNas::FormCloseQuery(TObject *, bool &CanClose) {
+  if (History1->Running()) { // a command's box is open: it ends first
+    CanClose = false;
+    return;
+  }
   if (History1->Clean())
     return;
   switch (ChoiceBox(SaveChangesQuestion, Application->Title(), MB_ICONQUESTION,

@@ -159,21 +159,25 @@ TEST_F(WindowTest, CloseAsksToSaveUnsavedChanges) {
   enum How { Button, WindowManager };
   struct Case {
     const char *Name;
-    bool Edit, UndoEdit, EmptyTpl, FailWrite;
+    bool Edit, UndoEdit, EmptyTpl, FailWrite, ChangedOnDisk;
     int Answer; // the button chosen in the question; -1 when none is asked
     How Close;
     bool Closes, Saved;
   } cases[] = {
-      {"nothing unsaved", false, false, false, false, -1, Button, true, false},
-      {"nothing unsaved, by the window manager", false, false, false, false, -1, WindowManager,
-       true, false},
-      {"edits taken back", true, true, false, false, -1, Button, true, false},
-      {"Сохранить", true, false, false, false, 0, Button, true, true},
-      {"Не сохранять", true, false, false, false, 1, WindowManager, true, false},
-      {"Отмена", true, false, false, false, 2, Button, false, false},
-      {"Отмена, by the window manager", true, false, false, false, 2, WindowManager, false, false},
-      {"Сохранить refused by a check", true, false, true, false, 0, Button, false, false},
-      {"Сохранить that fails to write", true, false, false, true, 0, WindowManager, false, false},
+      {"nothing unsaved", false, false, false, false, false, -1, Button, true, false},
+      {"nothing unsaved, by the window manager", false, false, false, false, false, -1,
+       WindowManager, true, false},
+      {"edits taken back", true, true, false, false, false, -1, Button, true, false},
+      {"Сохранить", true, false, false, false, false, 0, Button, true, true},
+      {"Не сохранять", true, false, false, false, false, 1, WindowManager, true, false},
+      {"Отмена", true, false, false, false, false, 2, Button, false, false},
+      {"Отмена, by the window manager", true, false, false, false, false, 2, WindowManager, false,
+       false},
+      {"Сохранить refused by a check", true, false, true, false, false, 0, Button, false, false},
+      {"Сохранить that fails to write", true, false, false, true, false, 0, WindowManager, false,
+       false},
+      {"Сохранить, then Отмена over a file changed meanwhile", true, false, false, false, true, 0,
+       Button, false, false},
   };
   for (const Case &c : cases) {
     const std::string file = GoodFile(2);
@@ -185,6 +189,9 @@ TEST_F(WindowTest, CloseAsksToSaveUnsavedChanges) {
     if (c.UndoEdit)
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
     boxes.Choice = c.Answer;
+    boxes.Confirm = false; // Отмена in the changed-on-disk question
+    if (c.ChangedOnDisk)
+      WriteBytes(Path(), file); // rewritten by another program, with the same bytes
     if (c.FailWrite)
       SetFileFaultHookForTesting([](FileStep step) { return step == FileStep::Rename ? EIO : 0; });
     if (c.Close == Button) {
@@ -206,8 +213,8 @@ TEST_F(WindowTest, CloseAsksToSaveUnsavedChanges) {
       EXPECT_EQ(question.Buttons, (std::vector<String>{"Сохранить", "Не сохранять", "Отмена"}));
       EXPECT_EQ(question.DefaultButton, 0);
       EXPECT_EQ(question.EscapeButton, 2) << "Esc is Отмена";
-      EXPECT_EQ(boxes.Shown.size(), c.EmptyTpl || c.FailWrite ? 2u : 1u)
-          << c.Name << ": a refusal or a failure is told";
+      EXPECT_EQ(boxes.Shown.size(), c.EmptyTpl || c.FailWrite || c.ChangedOnDisk ? 2u : 1u)
+          << c.Name << ": a refusal, a failure or the file's change is told";
     }
     GoodTable saved(2);
     saved.Table.Tpl[1] = 55;
@@ -221,6 +228,7 @@ TEST_F(WindowTest, CloseAsksToSaveUnsavedChanges) {
     }
     boxes.Shown.clear();
     boxes.Choice = -1;
+    boxes.Confirm = true;
     Stop();
     Application->Initialize(); // a closed main window ended the run
   }

@@ -43,31 +43,34 @@ keys ctrl+s
 expect_file "$work/with-77"
 close_editor
 
-at "deleting record 3 of a table with a final line end"
-cp "$sample" "$work/original"
-printf '\r\n' >>"$work/original"
-cp "$work/original" "$work/plast.bdf"
-launch "$work"
-wait_main
-click_cell 4 3
-click_button Удалить
+cp "$sample" "$work/writers-form"
+cp "$sample" "$work/final-line-end"
+printf '\r\n' >>"$work/final-line-end"
 without_record "$sample" 3 >"$work/deleted"
-expect_file "$work/deleted"
-expect_title "$caption"
-at "Ctrl+Z: the record and the file as they were"
-keys ctrl+z
-expect_file "$work/original"
-expect_title "$caption"
-at "Ctrl+Y: deleted and saved again"
-keys ctrl+y
-expect_file "$work/deleted"
-at "Ctrl+Z, Ctrl+Shift+Z, Ctrl+Z"
-keys ctrl+z
-expect_file "$work/original"
-keys ctrl+shift+z
-expect_file "$work/deleted"
-keys ctrl+z
-expect_file "$work/original"
-expect_title "$caption"
-close_editor
-expect_file "$work/original"
+for original in writers-form final-line-end; do
+  at "deleting record 3 of a table in $original"
+  cp "$work/$original" "$work/plast.bdf"
+  launch "$work"
+  wait_main
+  click_cell 4 3
+  click_button Удалить
+  expect_file "$work/deleted"
+  expect_title "$caption"
+  at "$original: Ctrl+Z, the record and the file as they were"
+  keys ctrl+z
+  expect_file "$work/$original"
+  expect_title "$caption"
+  at "$original: Ctrl+Y, deleted and saved again"
+  keys ctrl+y
+  expect_file "$work/deleted"
+  at "$original: Ctrl+Z, Ctrl+Shift+Z, Ctrl+Z"
+  keys ctrl+z
+  expect_file "$work/$original"
+  keys ctrl+shift+z
+  expect_file "$work/deleted"
+  keys ctrl+z
+  expect_file "$work/$original"
+  expect_title "$caption"
+  close_editor
+  expect_file "$work/$original"
+done

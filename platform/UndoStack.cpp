@@ -39,7 +39,10 @@ private:
   std::unique_ptr<TUndoStep> step_;
 };
 
-TUndoStack::TUndoStack(TComponent *AOwner) : TComponent(AOwner), stack_(new QUndoStack) {}
+// The toolkit's stack of commands, behind the toolkit unit's own name.
+class TUndoStack::Steps : public QUndoStack {};
+
+TUndoStack::TUndoStack(TComponent *AOwner) : TComponent(AOwner), stack_(new Steps) {}
 
 TUndoStack::~TUndoStack() { delete stack_; }
 

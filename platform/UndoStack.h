@@ -6,8 +6,6 @@
 
 #include "Classes.h"
 
-class QUndoStack;
-
 // One change that can be taken back and done again.
 class TUndoStep {
 public:
@@ -65,10 +63,11 @@ public:
 
 private:
   class Command;
+  class Steps;
   enum class Pending { None, Clean, Reset };
   template <class F> void Run(F &&move);
   void Changed();
-  QUndoStack *stack_;
+  Steps *stack_;
   bool running_ = false;
   Pending pending_ = Pending::None;
 };

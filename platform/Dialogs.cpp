@@ -1,6 +1,8 @@
 #include "Dialogs.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -59,37 +61,65 @@ int ShowMessageBox(const TMessageBoxRequest &Request) {
   Box box(icon, QString::fromStdString(Request.Caption), QString::fromStdString(Request.Text),
           parent);
   box.setTextFormat(Qt::PlainText); // a path or a cell may hold "<b>"
-  // The answers in the program's language: no Qt translation is loaded.
-  struct Answer {
-    const char *Caption;
-    QMessageBox::ButtonRole Role;
-    int Id;
-  };
-  static const Answer ok{"ОК", QMessageBox::AcceptRole, IDOK},
-      cancel{"Отмена", QMessageBox::RejectRole, IDCANCEL}, yes{"Да", QMessageBox::YesRole, IDYES},
-      no{"Нет", QMessageBox::NoRole, IDNO};
-  std::vector<Answer> answers;
-  switch (Request.Flags & 0x0F) {
-  case MB_OKCANCEL:
-    answers = {ok, cancel};
-    break;
-  case MB_YESNO:
-    answers = {yes, no};
-    break;
-  default:
-    answers = {ok};
-    break;
+  // Each button with the answer it gives.
+  std::vector<std::pair<QPushButton *, int>> buttons;
+  std::size_t defaultAt = 0, escapeAt = 0;
+  if (!Request.Buttons.empty()) {
+    // Action buttons keep the order they are given in.
+    for (std::size_t i = 0; i < Request.Buttons.size(); ++i)
+      buttons.emplace_back(box.addButton(QString::fromStdString(Request.Buttons[i]),
+                                         QMessageBox::ActionRole),
+                           static_cast<int>(i));
+    const auto place = [&buttons](int at) {
+      return static_cast<std::size_t>(std::clamp<int>(at, 0, static_cast<int>(buttons.size()) - 1));
+    };
+    defaultAt = place(Request.DefaultButton);
+    escapeAt = place(Request.EscapeButton);
+  } else {
+    // The answers in the program's language: no Qt translation is loaded.
+    struct Answer {
+      const char *Caption;
+      QMessageBox::ButtonRole Role;
+      int Id;
+    };
+    static const Answer ok{"ОК", QMessageBox::AcceptRole, IDOK},
+        cancel{"Отмена", QMessageBox::RejectRole, IDCANCEL},
+        yes{"Да", QMessageBox::YesRole, IDYES}, no{"Нет", QMessageBox::NoRole, IDNO};
+    std::vector<Answer> answers;
+    switch (Request.Flags & 0x0F) {
+    case MB_OKCANCEL:
+      answers = {ok, cancel};
+      break;
+    case MB_YESNO:
+      answers = {yes, no};
+      break;
+    default:
+      answers = {ok};
+      break;
+    }
+    for (const Answer &answer : answers)
+      buttons.emplace_back(box.addButton(QString::fromUtf8(answer.Caption), answer.Role), answer.Id);
+    escapeAt = buttons.size() - 1;
   }
-  std::vector<QPushButton *> buttons;
-  for (const Answer &answer : answers)
-    buttons.push_back(box.addButton(QString::fromUtf8(answer.Caption), answer.Role));
-  box.setDefaultButton(buttons.front());
-  box.setEscapeButton(buttons.back());
+  box.setDefaultButton(buttons[defaultAt].first);
+  box.setEscapeButton(buttons[escapeAt].first);
   box.exec();
-  for (std::size_t i = 0; i < buttons.size(); ++i)
-    if (box.clickedButton() == buttons[i])
-      return answers[i].Id;
-  return answers.back().Id;
+  for (const auto &[button, answer] : buttons)
+    if (box.clickedButton() == button)
+      return answer;
+  return buttons[escapeAt].second;
+}
+
+int ChoiceBox(const String &Text, const String &Caption, unsigned Icon,
+              const TChoiceButtons &Buttons, int DefaultButton, int EscapeButton) {
+  TMessageBoxRequest request;
+  request.Text = Text;
+  request.Caption = Caption;
+  request.Flags = Icon & 0xF0;
+  request.Buttons.assign(Buttons.begin(), Buttons.end());
+  request.DefaultButton = DefaultButton;
+  request.EscapeButton = EscapeButton;
+  return Application->MessageBox(request);
 }
 
 String ErrorBoxText(const String &message) {

@@ -2,7 +2,9 @@
 // error boxes.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <vector>
 
 #include "MessageBoxFlags.h"
 #include "SysUtils.h"
@@ -11,16 +13,32 @@
 struct TMessageBoxRequest {
   String Text;
   String Caption;
-  unsigned Flags;
+  unsigned Flags = MB_OK; // the icon, and the buttons unless they are named
+  // The buttons by name, left to right; empty for the buttons of Flags.
+  std::vector<String> Buttons;
+  // The places in Buttons of the one Enter presses and of the one Esc and the
+  // window's close press.
+  int DefaultButton = 0, EscapeButton = 0;
 };
 
-// Answers message boxes in place of the real ones (tests); returns the button.
+// Answers message boxes in place of the real ones (tests); returns the button
+// as the real box would.
 using TMessageBoxHandler = std::function<int(const TMessageBoxRequest &)>;
 
 // Shows the real modal box over the active window, or the main form when it is
-// on screen, and returns the button that closed it; Application->MessageBox
-// comes here unless a handler answers.
+// on screen; returns the answer of the Flags' button that closed it, or the
+// place of the named one. Application->MessageBox comes here unless a handler
+// answers.
 int ShowMessageBox(const TMessageBoxRequest &Request);
+
+// The names of a box's three buttons, left to right.
+using TChoiceButtons = std::array<String, 3>;
+
+// Asks with a box of three named buttons and the icon of Icon (an MB_ICON
+// flag): Enter presses DefaultButton, Esc and the window's close EscapeButton.
+// Returns the place (0 to 2) of the button chosen.
+int ChoiceBox(const String &Text, const String &Caption, unsigned Icon,
+              const TChoiceButtons &Buttons, int DefaultButton, int EscapeButton);
 
 class QWidget;
 

@@ -63,6 +63,19 @@ protected:
     form_->LayOut();
   }
   void closeEvent(QCloseEvent *event) override {
+    bool canClose = true;
+    if (form_->OnCloseQuery) {
+      bool failed = true; // a handler that fails keeps the window and what it holds
+      Application->Guarded([&] {
+        form_->OnCloseQuery(form_, canClose);
+        failed = false;
+      });
+      canClose = canClose && !failed;
+    }
+    if (!canClose) {
+      event->ignore();
+      return;
+    }
     event->accept();
     if (Application->MainForm() == form_)
       Application->Terminate();
@@ -77,6 +90,8 @@ TForm::TForm(TComponent *AOwner)
     : TComponent(AOwner),
       Caption([this] { return S(window_->windowTitle()); },
               [this](const String &v) { window_->setWindowTitle(Q(v)); }),
+      Modified([this] { return window_->isWindowModified(); },
+               [this](const bool &v) { window_->setWindowModified(v); }),
       ClientWidth([this] { return window_->width(); },
                   [this](const int &v) { window_->resize(v, window_->height()); }),
       ClientHeight([this] { return window_->height(); },
@@ -260,8 +275,29 @@ void TApplication::SetMessageBoxHandler(TMessageBoxHandler handler) {
 }
 
 int TApplication::MessageBox(const String &Text, const String &Caption, unsigned Flags) {
-  const TMessageBoxRequest request{Text, Caption, Flags};
-  return handler_ ? handler_(request) : ShowMessageBox(request);
+  TMessageBoxRequest request;
+  request.Text = Text;
+  request.Caption = Caption;
+  request.Flags = Flags;
+  return MessageBox(request);
+}
+
+int TApplication::MessageBox(const TMessageBoxRequest &Request) {
+  return handler_ ? handler_(Request) : ShowMessageBox(Request);
+}
+
+String CaptionLiteral(const String &text) {
+  // Qt shows "[*][*]" as "[*]" and takes a lone "[*]" as the sign's place.
+  String literal;
+  for (std::size_t at = 0; at < text.size();) {
+    if (text.compare(at, 3, "[*]") == 0) {
+      literal += "[*][*]";
+      at += 3;
+    } else {
+      literal += text[at++];
+    }
+  }
+  return literal;
 }
 
 void TApplication::ShowException(const Exception &E) {

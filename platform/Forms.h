@@ -17,13 +17,23 @@ class TApplicationEvents;
 
 enum TPosition { poDesigned, poDesktopCenter };
 
+using TCloseQueryEvent = std::function<void(TObject *Sender, bool &CanClose)>;
+
+// Returns text to show as it is in a Caption, where "[*]" marks the place of
+// the sign of unsaved changes.
+String CaptionLiteral(const String &text);
+
 // A top-level window. The first form created is the main window.
 class TForm : public TComponent {
 public:
   explicit TForm(TComponent *AOwner);
   ~TForm() override;
 
+  // The window's title; "[*]" in it shows as "*" while Modified is set, and
+  // as nothing otherwise.
   Property<String> Caption;
+  // Tells that the window holds changes not yet saved.
+  Property<bool> Modified;
   Property<int> ClientWidth, ClientHeight;
   Property<int> MaxClientWidth, MaxClientHeight; // the largest client size
   Property<TPosition> Position;
@@ -34,6 +44,9 @@ public:
   TNotifyEvent OnShow;
   // Runs when the user presses F1 anywhere in the window.
   TNotifyEvent OnHelp;
+  // Runs before the window closes, however it is closed: Close, the close box,
+  // Alt+F4 or the window manager; CanClose false keeps it open.
+  TCloseQueryEvent OnCloseQuery;
 
   // Shows the window: OnShow first, then the window itself.
   void Show();
@@ -83,6 +96,9 @@ public:
   void HandleException(std::exception_ptr failure);
   // Shows a modal box and returns the button that closed it.
   int MessageBox(const String &Text, const String &Caption, unsigned Flags);
+  // Shows a box as requested: the answer of Flags' buttons, or the place of
+  // the named button chosen.
+  int MessageBox(const TMessageBoxRequest &Request);
   // Processes pending events, then does the idle work.
   void ProcessMessages();
 

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -107,6 +108,17 @@ TShiftState ShiftOf(const QKeyEvent *event) {
 
 bool IsCopyOrCut(const QKeyEvent *event) {
   return event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut);
+}
+
+// Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y, and whatever else the platform binds to
+// undo and redo.
+bool IsUndoOrRedo(const QKeyEvent *event) {
+  if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))
+    return true;
+  const auto mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+  return (event->key() == Qt::Key_Z &&
+          (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier))) ||
+         (event->key() == Qt::Key_Y && mods == Qt::ControlModifier);
 }
 } // namespace
 
@@ -244,18 +256,57 @@ public:
     return key == 0;
   }
 
-  // Pastes text into the editor as if each character were typed: the key
-  // handler sees and filters every one, and no control character goes in.
-  void PasteThroughFilter(QLineEdit *editor, QClipboard::Mode mode) {
+  // Judges a text pasted or committed into the current cell's editor:
+  // OnPasteText, or else each character through OnKeyPress, with no control
+  // character. Returns whether it goes in, and in text what goes in.
+  bool TakePastedText(String &text) {
+    if (grid_->OnPasteText) {
+      const QModelIndex at = currentIndex();
+      bool accept = true;
+      try {
+        grid_->OnPasteText(grid_, at.column() + 1, at.row() + 1, text, accept);
+      } catch (...) {
+        Application->HandleException(std::current_exception());
+        return false;
+      }
+      return accept;
+    }
     QString kept;
-    for (char32_t c : QGuiApplication::clipboard()->text(mode).toUcs4()) {
+    for (char32_t c : Q(text).toUcs4()) {
       char32_t key = c;
       if (FilterCharacter(key) == Verdict::Drop || key < 32 || key == 127)
         continue;
       kept += QString::fromUcs4(&key, 1);
     }
-    editor->insert(kept);
+    text = S(kept);
+    return true;
+  }
+
+  // Pastes the clipboard's text into the editor when it is taken.
+  void PasteInto(QLineEdit *editor, QClipboard::Mode mode) {
+    String text = S(QGuiApplication::clipboard()->text(mode));
+    const QPointer<QLineEdit> guard(editor);
+    if (!TakePastedText(text) || !guard)
+      return;
+    editor->insert(Q(text));
     commitData(editor);
+  }
+
+  // Writes what the editor holds into its cell.
+  void Commit(QLineEdit *editor) { commitData(editor); }
+
+  // Asks OnGetUndoState what the editor's menu may offer.
+  void UndoState(bool &canUndo, bool &canRedo) {
+    canUndo = canRedo = false;
+    if (grid_->OnGetUndoState)
+      Application->Guarded([&] { grid_->OnGetUndoState(grid_, canUndo, canRedo); });
+  }
+
+  // Runs OnUndo, or OnRedo.
+  void History(bool redo) {
+    const TNotifyEvent &event = redo ? grid_->OnRedo : grid_->OnUndo;
+    if (event)
+      Application->Guarded([&] { event(grid_); });
   }
 
   // Handles a key pressed in the editor; returns true when it is used up.
@@ -266,11 +317,13 @@ public:
     if (IsCopyOrCut(event))
       return false;
     if (event->matches(QKeySequence::Paste)) {
-      PasteThroughFilter(editor, QClipboard::Clipboard);
+      PasteInto(editor, QClipboard::Clipboard);
       return true;
     }
     char32_t key = 0;
     const Verdict verdict = FilterKey(event, key);
+    if (IsUndoOrRedo(event))
+      return true; // the owner's history, never the line edit's own
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
       // Esc takes back what was typed since the editor opened; it stays open.
       editor->setText(openedText_);
@@ -365,13 +418,12 @@ protected:
   }
 };
 
-namespace {
 // The in-place editor's line edit: what the mouse pastes, from the selection
-// or the context menu, goes through the key handler as typed keys do.
-class CellEditor : public QLineEdit {
+// or the context menu, and what an input method commits, is judged as a
+// paste; its menu's Отменить and Повторить are the grid's.
+class TStringGrid::CellEditor : public QLineEdit {
 public:
-  using Paste = std::function<void(QLineEdit *, QClipboard::Mode)>;
-  CellEditor(QWidget *parent, Paste paste) : QLineEdit(parent), paste_(std::move(paste)) {
+  CellEditor(QWidget *parent, View *view) : QLineEdit(parent), view_(view) {
     setFrame(false);
     setAcceptDrops(false); // a drop would go around the handler
   }
@@ -380,15 +432,34 @@ protected:
   void mouseReleaseEvent(QMouseEvent *event) override {
     if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
       deselect();
-      paste_(this, QClipboard::Selection);
+      view_->PasteInto(this, QClipboard::Selection);
       event->accept();
       return;
     }
     QLineEdit::mouseReleaseEvent(event);
   }
 
-  // The line edit's own menu, in the program's language, whose paste goes
-  // through the key handler.
+  // Text typed through an input method reaches the cell as a paste does.
+  void inputMethodEvent(QInputMethodEvent *event) override {
+    if (event->commitString().isEmpty()) {
+      QLineEdit::inputMethodEvent(event);
+      return;
+    }
+    String text = S(event->commitString());
+    const QPointer<CellEditor> guard(this);
+    const bool accept = view_->TakePastedText(text);
+    if (!guard)
+      return;
+    QInputMethodEvent judged(event->preeditString(), event->attributes());
+    if (accept)
+      judged.setCommitString(Q(text), event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&judged);
+    if (accept)
+      view_->Commit(this);
+  }
+
+  // The line edit's own menu, in the program's language, whose paste is
+  // judged and whose undo is the grid's.
   void contextMenuEvent(QContextMenuEvent *event) override {
     QMenu menu(this);
     const auto add = [&menu](const char *text, QKeySequence::StandardKey key, bool enabled,
@@ -400,10 +471,13 @@ protected:
       return action;
     };
     const bool selected = hasSelectedText();
-    connect(add("Отменить", QKeySequence::Undo, isUndoAvailable(), "edit-undo"),
-            &QAction::triggered, this, &QLineEdit::undo);
-    connect(add("Повторить", QKeySequence::Redo, isRedoAvailable(), "edit-redo"),
-            &QAction::triggered, this, &QLineEdit::redo);
+    bool canUndo = false, canRedo = false;
+    view_->UndoState(canUndo, canRedo);
+    View *view = view_;
+    connect(add("Отменить", QKeySequence::Undo, canUndo, "edit-undo"), &QAction::triggered, this,
+            [view] { view->History(false); });
+    connect(add("Повторить", QKeySequence::Redo, canRedo, "edit-redo"), &QAction::triggered, this,
+            [view] { view->History(true); });
     menu.addSeparator();
     connect(add("Вырезать", QKeySequence::Cut, selected, "edit-cut"), &QAction::triggered, this,
             &QLineEdit::cut);
@@ -411,7 +485,7 @@ protected:
             this, &QLineEdit::copy);
     connect(add("Вставить", QKeySequence::Paste,
                 !QGuiApplication::clipboard()->text().isEmpty(), "edit-paste"),
-            &QAction::triggered, this, [this] { paste_(this, QClipboard::Clipboard); });
+            &QAction::triggered, this, [this] { view_->PasteInto(this, QClipboard::Clipboard); });
     connect(add("Удалить", QKeySequence::Delete, selected, "edit-delete"), &QAction::triggered,
             this, &QLineEdit::del);
     menu.addSeparator();
@@ -421,9 +495,8 @@ protected:
   }
 
 private:
-  Paste paste_;
+  View *view_;
 };
-} // namespace
 
 // The in-place editor: a line edit that asks OnGetEditText for its text and
 // writes every change straight into the cell.
@@ -433,10 +506,7 @@ public:
 
   QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
                         const QModelIndex &) const override {
-    View *view = view_;
-    auto *edit = new CellEditor(parent, [view](QLineEdit *editor, QClipboard::Mode mode) {
-      view->PasteThroughFilter(editor, mode);
-    });
+    auto *edit = new CellEditor(parent, view_);
     QPointer<QLineEdit> guard(edit);
     QObject::connect(edit, &QLineEdit::textEdited, edit, [this, guard] {
       if (guard)
@@ -504,7 +574,14 @@ public:
 
   void setModelData(QWidget *editor, QAbstractItemModel *model,
                     const QModelIndex &index) const override {
-    model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
+    const QString text = static_cast<QLineEdit *>(editor)->text();
+    if (text == index.data(Qt::EditRole).toString())
+      return;
+    if (view_->grid_->OnSetEditText)
+      Application->Guarded([&] {
+        view_->grid_->OnSetEditText(view_->grid_, index.column() + 1, index.row() + 1, S(text));
+      });
+    model->setData(index, text, Qt::EditRole);
   }
 
 private:
@@ -593,11 +670,19 @@ void TStringGrid::SetCellText(int col, int row, const String &text) {
     view_->horizontalHeaderItem(col - 1)->setText(Q(text));
   } else if (col == 0) {
     view_->verticalHeaderItem(row - 1)->setText(Q(text));
-  } else if (QTableWidgetItem *item = view_->item(row - 1, col - 1)) {
-    item->setText(Q(text));
   } else {
-    view_->setItem(row - 1, col - 1, new QTableWidgetItem(Q(text)));
+    if (QTableWidgetItem *item = view_->item(row - 1, col - 1))
+      item->setText(Q(text));
+    else
+      view_->setItem(row - 1, col - 1, new QTableWidgetItem(Q(text)));
+    if (view_->currentIndex() == view_->model()->index(row - 1, col - 1))
+      RestartEdit(); // what Esc brings back is never older than the cell
   }
+}
+
+void TStringGrid::RestartEdit() {
+  if (QLineEdit *editor = view_->Editor(); editor != nullptr && view_->openedEditor_ == editor)
+    view_->openedText_ = editor->text();
 }
 
 void TStringGrid::SetRowCount(int count) {

@@ -27,6 +27,11 @@ using TSelectCellEvent =
     std::function<void(TObject *Sender, int ACol, int ARow, bool &CanSelect)>;
 using TGetEditEvent =
     std::function<void(TObject *Sender, int ACol, int ARow, String &Value)>;
+using TSetEditEvent =
+    std::function<void(TObject *Sender, int ACol, int ARow, const String &Value)>;
+using TPasteTextEvent =
+    std::function<void(TObject *Sender, int ACol, int ARow, String &Text, bool &Accept)>;
+using TUndoStateEvent = std::function<void(TObject *Sender, bool &CanUndo, bool &CanRedo)>;
 
 // A rectangle of grid cells, inclusive, in Cells coordinates.
 struct TGridRect {
@@ -89,6 +94,20 @@ public:
   TSelectCellEvent OnSelectCell;
   // Runs each time the cell editor fetches a cell's text.
   TGetEditEvent OnGetEditText;
+  // Runs each time the user's editing changes a cell's text, before the cell
+  // takes Value; writing Cells raises no such event.
+  TSetEditEvent OnSetEditText;
+  // Runs for a text pasted into the cell editor (its paste key, its menu, the
+  // middle button) or committed there by an input method, before the editor
+  // takes it; Text may be changed, and Accept false puts nothing in. Without
+  // it the text goes in through OnKeyPress, character by character.
+  TPasteTextEvent OnPasteText;
+  // Run for Отменить and Повторить of the cell editor's menu, which stand in
+  // place of the editor's own undo; the editor never undoes by itself.
+  TNotifyEvent OnUndo, OnRedo;
+  // Tells the cell editor's menu whether Отменить and Повторить can run now;
+  // without it neither can.
+  TUndoStateEvent OnGetUndoState;
   // Runs for each character typed in the grid or its editor; a null Key
   // drops the character.
   TKeyPressEvent OnKeyPress;
@@ -100,9 +119,14 @@ public:
   // it; a Key set to 0 is used up.
   TKeyEvent OnKeyDown;
 
+  // Starts the current cell's edit again from its text as it is now: Esc
+  // brings that text back. Writing the current cell from code does the same.
+  void RestartEdit();
+
 private:
   friend class TGridCells;
   class View;
+  class CellEditor;
   class Delegate;
   class AskingSelectionModel;
   class ColumnSizer;

@@ -12,6 +12,7 @@
 #include "ReaderNotices.h"
 #include "RecordChecks.h"
 #include "Settings.h"
+#include "TableHistory.h"
 #include "TableJudge.h"
 #include "Windows1251.h"
 
@@ -42,7 +43,7 @@ void StoreText(FluidTable &table, int column, int record, const std::string &tex
 TFormNas::TFormNas(TComponent *Owner) : TForm(Owner) { CreateDesign(); }
 
 void TFormNas::CreateDesign() {
-  Caption = "Теплофизические свойства пластовых флюидов";
+  Caption = WindowCaptionText;
   ClientWidth = 792;
   ClientHeight = 535;
   MaxClientWidth = 792;
@@ -96,9 +97,12 @@ void TFormNas::CreateDesign() {
   HelpWindow1 = new THelpWindow(this);
   HelpWindow1->Caption = "Справка";
 
+  History1 = new TUndoStack(this);
+
   // Events, all in one place.
   OnShow = [this](TObject *Sender) { FormShow(Sender); };
   OnHelp = [this](TObject *Sender) { FormHelp(Sender); };
+  OnCloseQuery = [this](TObject *Sender, bool &CanClose) { FormCloseQuery(Sender, CanClose); };
   Button3->OnClick = [this](TObject *Sender) { Button3Click(Sender); };
   Button1->OnClick = [this](TObject *Sender) { Button1Click(Sender); };
   Button2->OnClick = [this](TObject *Sender) { Button2Click(Sender); };
@@ -108,6 +112,18 @@ void TFormNas::CreateDesign() {
   };
   StringGrid1->OnGetEditText = [this](TObject *Sender, int ACol, int ARow, String &Value) {
     StringGrid1GetEditText(Sender, ACol, ARow, Value);
+  };
+  StringGrid1->OnSetEditText = [this](TObject *Sender, int ACol, int ARow, const String &Value) {
+    StringGrid1SetEditText(Sender, ACol, ARow, Value);
+  };
+  StringGrid1->OnPasteText = [this](TObject *Sender, int ACol, int ARow, String &Text,
+                                    bool &Accept) {
+    StringGrid1PasteText(Sender, ACol, ARow, Text, Accept);
+  };
+  StringGrid1->OnUndo = [this](TObject *Sender) { StringGrid1Undo(Sender); };
+  StringGrid1->OnRedo = [this](TObject *Sender) { StringGrid1Redo(Sender); };
+  StringGrid1->OnGetUndoState = [this](TObject *Sender, bool &CanUndo, bool &CanRedo) {
+    StringGrid1GetUndoState(Sender, CanUndo, CanRedo);
   };
   StringGrid1->OnKeyPress = [this](TObject *Sender, char32_t &Key) {
     StringGrid1KeyPress(Sender, Key);
@@ -119,6 +135,7 @@ void TFormNas::CreateDesign() {
     StringGrid1ColWidthsChanged(Sender);
   };
   ApplicationEvents1->OnHint = [this](TObject *Sender) { ApplicationEvents1Hint(Sender); };
+  History1->OnChange = [this](TObject *Sender) { History1Change(Sender); };
   SetWarningBoxHook([](std::string_view text, std::string_view caption, unsigned flags) {
     Application->MessageBox(String(text), String(caption), flags);
   });
@@ -149,6 +166,7 @@ void TFormNas::FormShow(TObject *) {
     Application->Terminate();
     return;
   }
+  Caption = WindowCaption();
   ReaderFindings findings;
   FluidError loadError = LoadFluidFile(Table, DataFilePath, &FileOnDisk, nullptr, &findings);
   BackupPending = static_cast<bool>(loadError);
@@ -176,7 +194,64 @@ void TFormNas::TellStartup(const FluidError &loadError, const ReaderFindings &fi
                           MB_OK | (loadError ? MB_ICONSTOP : MB_ICONWARNING));
 }
 
+String TFormNas::WindowCaption() const {
+  return String(WindowCaptionText) + " — " + CaptionLiteral(PrintableText(DataFilePath)) + "[*]";
+}
+
 void TFormNas::Button3Click(TObject *) { Close(); }
+
+void TFormNas::FormCloseQuery(TObject *, bool &CanClose) {
+  if (History1->Running()) { // a command's box is open: it ends first
+    CanClose = false;
+    return;
+  }
+  if (History1->Clean())
+    return;
+  switch (ChoiceBox(SaveChangesQuestion, Application->Title(), MB_ICONQUESTION,
+                    {"Сохранить", "Не сохранять", "Отмена"}, 0, 2)) {
+  case 0:
+    Button1Click(this);
+    CanClose = SaveWritten; // a refused check or a failed write keeps the window
+    break;
+  case 1:
+    break;
+  default:
+    CanClose = false;
+    break;
+  }
+}
+
+void TFormNas::History1Change(TObject *) { Modified = !History1->Clean(); }
+
+void TFormNas::EndVisit() {
+  ++Visit;
+  VisitCol = VisitRow = 0;
+}
+
+void TFormNas::StringGrid1SetEditText(TObject *, int ACol, int ARow, const String &Value) {
+  if (ACol != VisitCol || ARow != VisitRow) {
+    EndVisit();
+    VisitCol = ACol;
+    VisitRow = ARow;
+  }
+  History1->Push(std::make_unique<CellTextStep>(*this, Visit, ACol, ARow,
+                                                StringGrid1->Cells[ACol][ARow], Value));
+}
+
+void TFormNas::StringGrid1Undo(TObject *) {
+  Command command(*this);
+  History1->Undo();
+}
+
+void TFormNas::StringGrid1Redo(TObject *) {
+  Command command(*this);
+  History1->Redo();
+}
+
+void TFormNas::StringGrid1GetUndoState(TObject *, bool &CanUndo, bool &CanRedo) {
+  CanUndo = History1->CanUndo();
+  CanRedo = History1->CanRedo();
+}
 
 void TFormNas::StringGrid1SelectCell(TObject *, int ACol, int ARow, bool &CanSelect) {
   CanSelect = true;
@@ -184,6 +259,8 @@ void TFormNas::StringGrid1SelectCell(TObject *, int ACol, int ARow, bool &CanSel
   if (ACol >= 1 && ACol <= FluidFieldCount)
     StringGrid1->Hint = ColumnHints[ACol];
   SelectedRow = ARow;
+  if (ACol != VisitCol || ARow != VisitRow)
+    EndVisit(); // the cursor leaves the cell of the visit
 }
 
 void TFormNas::FocusCell(int record, int column) {
@@ -201,6 +278,8 @@ RecordTexts TFormNas::RowTexts(int row) const {
 }
 
 void TFormNas::Button1Click(TObject *) {
+  Command command(*this, Command::FocusGrid);
+  SaveWritten = false;
   for (int i = 0; i < Table.RecordCount; ++i) {
     for (int column = FirstRealColumn; column <= FluidFieldCount; ++column) {
       const String text = Trim(StringGrid1->Cells[column][i + 1]);
@@ -245,12 +324,15 @@ void TFormNas::Button1Click(TObject *) {
   for (int i = 0; i < Table.RecordCount; ++i)
     for (int column = FirstRealColumn; column <= FluidFieldCount; ++column)
       StringGrid1->Cells[column][i + 1] = FloatToStr(RealValue(Table, column, i));
+  SaveWritten = true;
+  History1->SetClean();
   if (saved.BackupMade)
     Application->MessageBox("Прежний файл сохранён как " + String(DataFilePath) + ".bak.",
                             Application->Title(), MB_OK | MB_ICONINFORMATION);
 }
 
-void TFormNas::Button2Click(TObject *Sender) {
+void TFormNas::Button2Click(TObject *) {
+  Command command(*this, Command::FocusGrid);
   const int N = Table.RecordCount;
   const int S = SelectedRow;
   if (N == 0 || S < 1 || S > N) {
@@ -301,24 +383,30 @@ void TFormNas::Button2Click(TObject *Sender) {
     for (int column = 1; column <= TextFieldCount; ++column)
       StoreText(*kept, column, i,
                 texts[static_cast<std::size_t>(i)][static_cast<std::size_t>(column - 1)]);
-  Table = *kept;
-
-  for (int r = 1; r <= N; ++r)
-    for (int column = 1; column <= FluidFieldCount; ++column)
-      StringGrid1->Cells[column][r] = "";
-  StringGrid1->RowCount = Table.RecordCount + 1;
-  FillGrid(*this);
-  Button1Click(Sender);
+  // The grid changes only now, in the step that can take it back.
+  History1->Push(std::make_unique<DeleteStep>(*this, S, std::max<int>(StringGrid1->Col, 1), *kept));
 }
 
 void TFormNas::Button4Click(TObject *) {
+  Command command(*this, Command::FocusGrid);
   if (Table.RecordCount >= MaxFluidRecords) {
     ShowWarning(TooManyRecordsWarning);
     return;
   }
+  const int records = Table.RecordCount;
+  History1->Push(std::make_unique<CellsStep>(*this, std::vector<CellChange>{}, records,
+                                             records + 1, TGridRect{}));
+}
+
+void TFormNas::AppendRecordRow() {
   StringGrid1->RowCount = Table.RecordCount + 2;
   StringGrid1->Cells[0][Table.RecordCount + 1] = IntToStr(Table.RecordCount + 1);
   Table.RecordCount = Table.RecordCount + 1;
+}
+
+void TFormNas::RemoveLastRecordRow() {
+  StringGrid1->RowCount = Table.RecordCount;
+  Table.RecordCount = Table.RecordCount - 1;
 }
 
 void TFormNas::StringGrid1GetEditText(TObject *, int ACol, int, String &) { EditColumn = ACol; }

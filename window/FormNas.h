@@ -12,6 +12,11 @@
 #include "Grids.h"
 #include "HelpWindow.h"
 #include "StdCtrls.h"
+#include "UndoStack.h"
+
+class CellTextStep;
+class CellsStep;
+class DeleteStep;
 
 class TFormNas : public TForm {
 public:
@@ -23,6 +28,8 @@ public:
   TStatusBar *StatusBar1;
   TApplicationEvents *ApplicationEvents1;
   THelpWindow *HelpWindow1;
+  // The table's history for the run, across saves; clean where it was saved.
+  TUndoStack *History1;
 
   FluidTable Table{};
   std::int32_t SelectedRow = 0;
@@ -34,6 +41,9 @@ public:
   void FormShow(TObject *Sender);
   // Closes the window, and so ends the program.
   void Button3Click(TObject *Sender);
+  // Asks whether to save unsaved changes before the window closes, however it
+  // is closed.
+  void FormCloseQuery(TObject *Sender, bool &CanClose);
   // Remembers the selected row and shows the column's hint.
   void StringGrid1SelectCell(TObject *Sender, int ACol, int ARow, bool &CanSelect);
   // Takes the grid into the table, checks every record and writes the file.
@@ -52,8 +62,26 @@ public:
   void FormHelp(TObject *Sender);
   // Keeps the column widths that the user set, for the next start.
   void StringGrid1ColWidthsChanged(TObject *Sender);
-  // Copies, pastes and empties blocks of cells, before the editor sees the key.
+  // Copies, pastes and empties blocks of cells, and takes back and does again
+  // the table's steps, before the editor sees the key.
   void StringGrid1KeyDown(TObject *Sender, WORD &Key, TShiftState Shift);
+  // Records a change typed into a cell as a step of the history: one step for
+  // each visit of the cursor to a cell.
+  void StringGrid1SetEditText(TObject *Sender, int ACol, int ARow, const String &Value);
+  // Judges a text pasted into one cell whole, as a block's cell is judged.
+  void StringGrid1PasteText(TObject *Sender, int ACol, int ARow, String &Text, bool &Accept);
+  // Takes back the last step of the history.
+  void StringGrid1Undo(TObject *Sender);
+  // Does again the step taken back last.
+  void StringGrid1Redo(TObject *Sender);
+  // Tells the cell editor's menu whether there is a step to take back or redo.
+  void StringGrid1GetUndoState(TObject *Sender, bool &CanUndo, bool &CanRedo);
+  // Shows in the title whether the table holds unsaved changes.
+  void History1Change(TObject *Sender);
+
+  // Returns the window's title: the caption, the table's path and the place
+  // of the sign of unsaved changes.
+  String WindowCaption() const;
 
   // Hands Key to the filter of a grid column; a text column takes every key.
   void FilterColumnKey(int column, char32_t &Key);
@@ -66,6 +94,10 @@ public:
   virtual void FilterSignedKey(char32_t &Key);
 
 private:
+  friend class CellTextStep;
+  friend class CellsStep;
+  friend class DeleteStep;
+  class Command;
   void CreateDesign();
   void WriteHeaderRow();
   // Tells at start-up what the load found, in one box.
@@ -73,6 +105,12 @@ private:
   // Returns the texts of a grid row as Save writes them: trimmed, Windows-1251.
   RecordTexts RowTexts(int row) const;
   void FocusCell(int record, int column);
+  void EndVisit();
+  void AppendRecordRow();
+  void RemoveLastRecordRow();
+  // Judges a text for one cell as pasted; gives the text that goes in, or
+  // the reason it is refused.
+  bool JudgePastedCell(int column, const String &text, String &value, String &reason);
   void RestoreColWidths();
   bool BlockSelected() const;
   void CopyBlock();
@@ -82,6 +120,33 @@ private:
   bool BackupPending = false;
   // The data file as last read or written, to notice another program's change.
   FileStamp FileOnDisk;
+  // The last Save wrote the file.
+  bool SaveWritten = false;
+  // The edit visit of the cursor: changes typed in it merge into one step.
+  int Visit = 0, VisitCol = 0, VisitRow = 0;
+};
+
+// Closes the current cell's edit visit as a command starts, and again as it
+// ends; with FocusGrid the keyboard is in the grid afterwards, never on a
+// button that Enter or Space would press again.
+class TFormNas::Command {
+public:
+  enum Focus { KeepFocus, FocusGrid };
+  explicit Command(TFormNas &form, Focus focus = KeepFocus) : form_(form), focus_(focus) {
+    form_.EndVisit();
+  }
+  ~Command() {
+    if (focus_ == FocusGrid)
+      form_.StringGrid1->SetFocus();
+    form_.EndVisit();
+    form_.StringGrid1->RestartEdit();
+  }
+  Command(const Command &) = delete;
+  Command &operator=(const Command &) = delete;
+
+private:
+  TFormNas &form_;
+  Focus focus_;
 };
 
 extern TFormNas *FormNas;

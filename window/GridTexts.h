@@ -26,3 +26,9 @@ inline constexpr const char *ColumnHints[FluidFieldCount + 1] = {
 
 // Delete with no record selected.
 inline constexpr const char *SelectRecordToDelete = "Выберите запись, которую нужно удалить.";
+
+// The window's caption, before the table's path.
+inline constexpr const char *WindowCaptionText = "Теплофизические свойства пластовых флюидов";
+
+// The question on closing with unsaved changes.
+inline constexpr const char *SaveChangesQuestion = "Сохранить изменения в таблице?";

@@ -2,7 +2,10 @@
 // and the popup hints.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QHeaderView>
+#include <QWindow>
 #include <QTableWidget>
 #include <QTest>
 
@@ -42,6 +45,73 @@ TEST_F(FormTest, FailureInAHandlerGoesToTheErrorBoxAndTheProgramGoesOn) {
   EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONSTOP);
   EXPECT_EQ(boxes.Shown[1].Text, "");
   EXPECT_TRUE(form->Visible());
+}
+
+TEST_F(FormTest, CloseQueryDecidesWhetherTheWindowCloses) {
+  BoxRecorder boxes;
+  struct Case {
+    const char *Name;
+    bool Answer;
+    bool Throws;
+    bool Closes;
+  } cases[] = {
+      {"allowed", true, false, true},
+      {"refused", false, false, false},
+      {"the handler fails", true, true, false},
+  };
+  for (const Case &c : cases) {
+    ShowForm();
+    int asked = 0;
+    form->OnCloseQuery = [&](TObject *sender, bool &canClose) {
+      ++asked;
+      EXPECT_EQ(sender, form);
+      EXPECT_TRUE(canClose) << "closing is allowed unless the handler says otherwise";
+      if (c.Throws)
+        throw Exception("Сбой");
+      canClose = c.Answer;
+    };
+    form->Close();
+    Application->ProcessMessages();
+    EXPECT_EQ(asked, 1) << c.Name;
+    EXPECT_EQ(form->Visible(), !c.Closes) << c.Name;
+    EXPECT_EQ(boxes.Shown.size(), c.Throws ? 1u : 0u) << c.Name << ": a failure is told";
+    boxes.Shown.clear();
+    // The window manager's close, as Alt+F4 and the close box send it.
+    if (!c.Closes) {
+      QCloseEvent event;
+      QApplication::sendEvent(form->Native(), &event);
+      EXPECT_EQ(asked, 2) << c.Name;
+      EXPECT_FALSE(event.isAccepted()) << c.Name;
+      boxes.Shown.clear();
+    }
+    form->OnCloseQuery = nullptr;
+    form->Close();
+    EXPECT_FALSE(form->Visible());
+  }
+  Application->Initialize(); // closing the main window terminated the run
+}
+
+TEST_F(FormTest, ModifiedShowsTheSignWhereTheCaptionMarksIt) {
+  ShowForm();
+  struct Case {
+    String Text;
+    bool Modified;
+    const char *Shown;
+  } cases[] = {
+      {"Таблица — /data/plast.bdf[*]", false, "Таблица — /data/plast.bdf"},
+      {"Таблица — /data/plast.bdf[*]", true, "Таблица — /data/plast.bdf*"},
+      {"Т — " + CaptionLiteral("/a[*]b/plast.bdf") + "[*]", true, "Т — /a[*]b/plast.bdf*"},
+      {"Т — " + CaptionLiteral("/a[*]b/plast.bdf") + "[*] (только чтение)", false,
+       "Т — /a[*]b/plast.bdf (только чтение)"},
+      {CaptionLiteral("[*][*]x"), true, "[*][*]x"},
+  };
+  for (const Case &c : cases) {
+    form->Caption = c.Text;
+    form->Modified = c.Modified;
+    EXPECT_EQ(form->Modified, c.Modified);
+    EXPECT_EQ(String(form->Caption), c.Text);
+    EXPECT_EQ(form->Native()->windowHandle()->title().toStdString(), c.Shown) << c.Text;
+  }
 }
 
 TEST_F(FormTest, TitleIsTheProgramFileName) {

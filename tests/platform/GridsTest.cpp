@@ -7,9 +7,14 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <functional>
 #include <vector>
 
+#include <QClipboard>
+#include <QInputMethodEvent>
+
 #include "BoxRecorder.h"
+#include "ContextMenu.h"
 #include "Forms.h"
 #include "Grids.h"
 #include "StdCtrls.h"
@@ -325,6 +330,192 @@ TEST_F(GridTest, EnterAndPrintableKeysOnTheGridOpenTheEditor) {
   QTest::keyClick(viewWidget, Qt::Key_X, Qt::NoModifier);
   Application->ProcessMessages();
   EXPECT_EQ(grid->Row, 1) << "no jump to the row whose text starts with x";
+}
+
+// The typed changes of a cell, as OnSetEditText tells them.
+struct Edited {
+  int ACol, ARow;
+  String Value, CellThen; // the cell's text while the event runs
+  bool operator==(const Edited &) const = default;
+};
+
+TEST_F(GridTest, EditsOfTheUserAreToldBeforeTheCellTakesThem) {
+  std::vector<Edited> edits;
+  grid->OnSetEditText = [&](TObject *, int c, int r, const String &value) {
+    edits.push_back({c, r, value, grid->Cells[c][r]});
+  };
+  grid->Cells[1][1] = "ab";
+  FocusGrid();
+  EXPECT_TRUE(edits.empty()) << "writing Cells is no edit";
+  QLineEdit *editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  editor->end(false);
+  TypeText(editor, "c");
+  QTest::keyClick(editor, Qt::Key_Backspace);
+  QTest::keyClick(editor, Qt::Key_Escape);
+  TypeText(editor, "x");
+  QTest::keyClick(editor, Qt::Key_Tab); // leaving commits the same text again: no edit
+  Application->ProcessMessages();
+  EXPECT_EQ(edits, (std::vector<Edited>{{1, 1, "abc", "ab"}, {1, 1, "ab", "abc"}, {1, 1, "x", "ab"}}));
+  EXPECT_EQ(String(grid->Cells[1][1]), "x");
+}
+
+TEST_F(GridTest, PastedAndCommittedTextsGoThroughTheJudge) {
+  struct Judged {
+    int ACol, ARow;
+    String Text;
+  };
+  std::vector<Judged> judged;
+  String replacement;
+  bool accept = true;
+  grid->OnPasteText = [&](TObject *, int c, int r, String &text, bool &ok) {
+    judged.push_back({c, r, text});
+    EXPECT_TRUE(ok) << "a text goes in unless the handler says otherwise";
+    if (!replacement.empty())
+      text = replacement;
+    ok = accept;
+  };
+  grid->Cells[2][3] = "ab";
+  FocusGrid();
+  grid->Row = 3;
+  grid->Col = 2;
+  Application->ProcessMessages();
+  QLineEdit *editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  const auto commit = [&editor](const QString &text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(editor, &event);
+  };
+  struct Case {
+    const char *How;
+    std::function<void()> Paste;
+    bool Accept;
+    String Replacement, Cell;
+  } cases[] = {
+      {"the paste key, taken", [&] { QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier); },
+       true, "", "ab12a"},
+      {"the paste key, refused", [&] { QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier); },
+       false, "", "ab"},
+      {"the menu, changed", [&] { ASSERT_TRUE(ChooseFromContextMenu(editor, "edit-paste")); }, true,
+       "9", "ab9"},
+      {"the menu, refused", [&] { ASSERT_TRUE(ChooseFromContextMenu(editor, "edit-paste")); },
+       false, "", "ab"},
+      {"an input method, taken", [&] { commit("12a"); }, true, "", "ab12a"},
+      {"an input method, changed", [&] { commit("12a"); }, true, "7", "ab7"},
+      {"an input method, refused", [&] { commit("12a"); }, false, "", "ab"},
+  };
+  for (const Case &c : cases) {
+    grid->Cells[2][3] = "ab";
+    editor->end(false);
+    QApplication::clipboard()->setText("12a");
+    judged.clear();
+    accept = c.Accept;
+    replacement = c.Replacement;
+    c.Paste();
+    ASSERT_EQ(judged.size(), 1u) << c.How;
+    EXPECT_EQ(judged[0].ACol, 2) << c.How;
+    EXPECT_EQ(judged[0].ARow, 3) << c.How;
+    EXPECT_EQ(judged[0].Text, "12a") << c.How;
+    EXPECT_EQ(editor->text().toStdString(), c.Cell) << c.How;
+    EXPECT_EQ(String(grid->Cells[2][3]), c.Cell) << c.How << ": the cell follows the editor";
+  }
+}
+
+TEST_F(GridTest, WithoutAJudgeAPasteOrACommitGoesThroughTheKeyHandler) {
+  grid->Cells[1][1] = "";
+  FocusGrid();
+  QLineEdit *editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  dropKey = U'x';
+  QApplication::clipboard()->setText("axb\tc");
+  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(String(grid->Cells[1][1]), "abc") << "dropped keys and control characters stay out";
+  QInputMethodEvent event;
+  event.setCommitString("xyx");
+  QApplication::sendEvent(editor, &event);
+  EXPECT_EQ(String(grid->Cells[1][1]), "abcy");
+}
+
+TEST_F(GridTest, UndoKeysReachTheKeyHandlersButNeverTheEditorsOwnUndo) {
+  std::vector<std::pair<WORD, bool>> down; // key, with Shift
+  grid->OnKeyDown = [&down](TObject *, WORD &key, TShiftState shift) {
+    down.emplace_back(key, shift.count(ssShift) != 0);
+  };
+  grid->Cells[1][1] = "abc";
+  FocusGrid();
+  QLineEdit *editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  editor->end(false);
+  TypeText(editor, "de");
+  down.clear();
+  keys.clear();
+  QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(editor->text(), "abcde") << "the line edit undoes nothing by itself";
+  QTest::keyClick(editor, Qt::Key_Backspace);
+  QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(editor->text(), "abcd") << "nor redoes";
+  EXPECT_EQ(String(grid->Cells[1][1]), "abcd");
+  EXPECT_EQ(down, (std::vector<std::pair<WORD, bool>>{
+                      {'Z', false}, {VK_BACK, false}, {'Z', true}, {'Y', false}}));
+  EXPECT_EQ(keys, (std::vector<char32_t>{26, 8, 26, 25}));
+}
+
+TEST_F(GridTest, EditorsMenuOffersTheOwnersUndoAndRedo) {
+  FocusGrid();
+  QLineEdit *editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  auto commands = ContextMenuCommands(editor);
+  EXPECT_FALSE(commands["edit-undo"]) << "without OnGetUndoState neither can run";
+  EXPECT_FALSE(commands["edit-redo"]);
+  TypeText(editor, "q");
+  EXPECT_FALSE(ContextMenuCommands(editor)["edit-undo"]) << "not the line edit's own undo";
+
+  int undone = 0, redone = 0;
+  bool canUndo = true, canRedo = false;
+  grid->OnGetUndoState = [&](TObject *sender, bool &u, bool &r) {
+    EXPECT_EQ(sender, grid);
+    u = canUndo;
+    r = canRedo;
+  };
+  grid->OnUndo = [&undone](TObject *) { ++undone; };
+  grid->OnRedo = [&redone](TObject *) { ++redone; };
+  struct Case {
+    bool CanUndo, CanRedo;
+  } cases[] = {{true, false}, {false, true}, {true, true}};
+  for (const Case &c : cases) {
+    canUndo = c.CanUndo;
+    canRedo = c.CanRedo;
+    commands = ContextMenuCommands(editor);
+    EXPECT_EQ(commands["edit-undo"], c.CanUndo);
+    EXPECT_EQ(commands["edit-redo"], c.CanRedo);
+  }
+  ASSERT_TRUE(ChooseFromContextMenu(editor, "edit-undo"));
+  ASSERT_TRUE(ChooseFromContextMenu(editor, "edit-redo"));
+  ASSERT_TRUE(ChooseFromContextMenu(editor, "edit-redo"));
+  EXPECT_EQ(undone, 1);
+  EXPECT_EQ(redone, 2);
+}
+
+TEST_F(GridTest, EscapeGoesBackToWhatCodeLastWroteOrToWhereTheEditRestarted) {
+  grid->Cells[1][1] = "old";
+  FocusGrid();
+  QLineEdit *editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  TypeText(editor, "typed");
+  grid->Cells[1][1] = "written";
+  EXPECT_EQ(editor->text(), "written") << "the editor shows what the cell holds";
+  TypeText(editor, "1");
+  QTest::keyClick(editor, Qt::Key_Escape);
+  EXPECT_EQ(String(grid->Cells[1][1]), "written");
+  TypeText(editor, "2");
+  grid->Cells[2][1] = "another cell"; // not the current one
+  grid->RestartEdit();
+  TypeText(editor, "3");
+  QTest::keyClick(editor, Qt::Key_Escape);
+  EXPECT_EQ(String(grid->Cells[1][1]), "2");
 }
 
 } // namespace

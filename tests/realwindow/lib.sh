@@ -4,10 +4,12 @@
 set -euo pipefail
 export LC_ALL=C.UTF-8
 
+# The main window's title is this caption, " — " and the table's path, with
+# "*" after it while there are unsaved changes.
 title="Теплофизические свойства пластовых флюидов"
 program=${PROGRAM:?} sample=${SAMPLE:?} out=${OUT:?}
 wm=${WINDOW_MANAGER:-openbox}
-work= pid= window= step="start"
+work= pid= window= watcher= step="start"
 
 begin() {
   mkdir -p "$out"
@@ -17,6 +19,7 @@ begin() {
 
 finish_session() {
   local status=$?
+  [ -n "$watcher" ] && kill "$watcher" 2>/dev/null || true
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
   [ -n "$work" ] && rm -rf "$work"
   if [ "$status" -eq 0 ]; then
@@ -51,6 +54,37 @@ is_shown() { [ -n "$(window_named "$1")" ]; }
 is_gone() { [ -z "$(window_named "$1")" ]; }
 program_ended() { ! kill -0 "$pid" 2>/dev/null; }
 
+# The main window, found by its caption before the table's path.
+main_window() { xdotool search --onlyvisible --name "^$title — " 2>/dev/null | head -n 1; }
+main_shown() { [ -n "$(main_window)" ]; }
+
+# Notes in the background whether a main window shows at any moment while the
+# program runs; main_appeared tells, once the program has ended.
+watch_for_main() {
+  rm -f "$work/main-appeared"
+  (
+    while kill -0 "$pid" 2>/dev/null; do
+      if main_shown; then
+        : >"$work/main-appeared"
+        break
+      fi
+      sleep 0.02
+    done
+  ) &
+  watcher=$!
+}
+main_appeared() {
+  [ -n "$watcher" ] && wait "$watcher" 2>/dev/null || true
+  watcher=
+  [ -e "$work/main-appeared" ]
+}
+
+# The main window's title, and a wait for an exact one.
+main_title() { xdotool getwindowname "$window" 2>/dev/null; }
+title_is() { [ "$(main_title)" = "$1" ]; }
+expect_title() {
+  wait_until 10 title_is "$1" || fail "the title is \"$(main_title)\", not \"$1\""
+}
 # The window that has the keyboard.
 focused_window() {
   if [ "$wm" = none ]; then
@@ -79,8 +113,8 @@ open_sample() {
 # Waits for the main window and for it to have the keyboard.
 wait_main() {
   at "waiting for the main window"
-  wait_until 20 is_shown "$title" || { program_ended && fail "the program ended first"; fail "no main window"; }
-  window=$(window_named "$title")
+  wait_until 20 main_shown || { program_ended && fail "the program ended first"; fail "no main window"; }
+  window=$(main_window)
   wait_until 10 has_keyboard "$window" || fail "the main window does not have the keyboard"
 }
 
@@ -115,6 +149,18 @@ expect_main_has_keyboard() {
 click_cell() { # COLUMN ROW
   xdotool mousemove --window "$window" $((1 + 47 + 47 * ($1 - 1) + 23)) $((4 + 15 + 15 * ($2 - 1) + 7)) click 1
 }
+# Selects the block from one cell to another, as a shift-click does.
+select_cells() { # COLUMN ROW COLUMN ROW
+  click_cell "$1" "$2"
+  xdotool keydown shift
+  click_cell "$3" "$4"
+  xdotool keyup shift
+}
+# Clicks a number cell and empties it: no number is longer than six.
+clear_cell() { # COLUMN ROW
+  click_cell "$1" "$2"
+  keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+}
 button_x() {
   case $1 in
   Сохранить) echo 371 ;; Удалить) echo 465 ;; Новый) echo 557 ;; Закрыть) echo 686 ;;
@@ -122,6 +168,15 @@ button_x() {
   esac
 }
 click_button() { xdotool mousemove --window "$window" "$(button_x "$1")" 502 click 1; }
+# Clicks the close box of the window manager's frame, at its top right.
+click_close_box() {
+  local x y w extents top
+  eval "$(xwininfo -id "$window" | awk '/Absolute upper-left X:/ {print "x=" $4} /Absolute upper-left Y:/ {print "y=" $4} /Width:/ {print "w=" $2}')"
+  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //')
+  top=$(echo "$extents" | cut -d, -f3 | tr -d ' ')
+  [ -n "$top" ] && [ "$top" -gt 0 ] || fail "the window has no frame"
+  xdotool mousemove $((x + w - 11)) $((y - top / 2 - 1)) click 1
+}
 double_click_button() {
   xdotool mousemove --window "$window" "$(button_x "$1")" 502 click --repeat 2 --delay 90 1
 }
@@ -137,10 +192,28 @@ expect_exit() {
   [ "$status" -eq "$expected" ] || fail "the program ended with status $status, not $expected"
 }
 
+# Waits for the question on closing with unsaved changes; prints its box.
+wait_question() {
+  local box
+  box=$(wait_box plastedit)
+  wait_until 10 has_keyboard "$box" || fail "the question does not have the keyboard"
+  echo "$box"
+}
+
 # Closes the window with Закрыть; the program ends with 0.
 close_editor() {
   at "closing with Закрыть"
   click_button Закрыть
+  expect_exit 0
+}
+
+# Closes the window with Закрыть while changes are unsaved: the question,
+# then Не сохранять; the program ends with 0.
+close_editor_unsaved() {
+  at "closing with Закрыть, not saving"
+  click_button Закрыть
+  wait_question >/dev/null
+  keys Tab space
   expect_exit 0
 }
 

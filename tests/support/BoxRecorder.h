@@ -12,6 +12,8 @@ public:
       Shown.push_back(box);
       if (OnShown)
         OnShown(box);
+      if (!box.Buttons.empty())
+        return Choice >= 0 ? Choice : box.EscapeButton;
       switch (box.Flags & 0x0F) {
       case MB_OKCANCEL:
         return Confirm ? IDOK : IDCANCEL;
@@ -32,4 +34,7 @@ public:
   // The button that closes a box asking a question: ОК or Да when true,
   // Отмена or Нет when false.
   bool Confirm = true;
+  // The place of the button that closes a box of named buttons; -1 for the
+  // one that Esc presses.
+  int Choice = -1;
 };

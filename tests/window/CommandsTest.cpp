@@ -20,6 +20,7 @@
 #include <QClipboard>
 
 #include "CellText.h"
+#include "ContextMenu.h"
 #include "GridTexts.h"
 #include "RecordChecks.h"
 #include "QtInput.h"
@@ -511,6 +512,62 @@ TEST_F(SaveTest, NewRowLeftEmptyAsksForTheTemperature) {
 
 class DeleteTest : public WindowTest {};
 
+// After a command the keyboard is in the grid: Enter or Space cannot press
+// the button again unseen.
+TEST_F(DeleteTest, KeyboardIsInTheGridAfterwards) {
+  struct Case {
+    const char *Name;
+    int Records, Col, Row; // the cell clicked before Удалить запись
+    int ToCol, ToRow;      // the cursor afterwards
+  } cases[] = {
+      {"a middle record", 4, 5, 2, 5, 2},
+      {"the last record", 3, 7, 3, 7, 2},
+      {"the first record", 3, 4, 1, 4, 1},
+  };
+  for (const Case &c : cases) {
+    Start(GoodFile(c.Records));
+    ClickCell(form->StringGrid1, c.Col, c.Row);
+    Press(form->Button2);
+    ASSERT_TRUE(boxes.Shown.empty()) << c.Name;
+    EXPECT_TRUE(CursorOn(c.ToCol, c.ToRow)) << c.Name;
+    const std::string saved = GoodTable(c.Records).Without(c.Row - 1).Bytes();
+    ASSERT_EQ(ReadBytes(Path()), saved) << c.Name;
+    Key(Qt::Key_Return, Qt::NoModifier);
+    Key(Qt::Key_Space, Qt::NoModifier);
+    EXPECT_EQ(form->Table.RecordCount, c.Records - 1) << c.Name << ": nothing more deleted";
+    EXPECT_EQ(ReadBytes(Path()), saved) << c.Name;
+    EXPECT_TRUE(boxes.Shown.empty()) << c.Name;
+    Stop();
+  }
+}
+
+TEST_F(DeleteTest, RefusalsLeaveTheKeyboardInTheGridToo) {
+  Start(GoodFile(MaxFluidRecords));
+  for (TButton *button : {form->Button2, form->Button4}) {
+    button->SetFocus();
+    Press(button);
+    ASSERT_EQ(TakeBoxTexts().size(), 1u) << "nothing selected, or the table is full";
+    EXPECT_TRUE(form->StringGrid1->Focused());
+    Key(Qt::Key_Space, Qt::NoModifier);
+    EXPECT_TRUE(boxes.Shown.empty()) << "Space does not press the button again";
+    EXPECT_EQ(form->Table.RecordCount, MaxFluidRecords);
+  }
+}
+
+TEST_F(SaveTest, KeyboardGoesBackToWhereItWasInTheGrid) {
+  Start(GoodFile(2));
+  TypeIntoCell(form->StringGrid1, 6, 2, "70");
+  Press(form->Button1);
+  ASSERT_TRUE(boxes.Shown.empty());
+  EXPECT_TRUE(CursorOn(6, 2));
+  TypeText(QApplication::focusWidget(), "1");
+  EXPECT_EQ(Cell(6, 2), "1") << "typed into the cell, whose text is selected as whenever the "
+                                "keyboard comes back to the grid";
+  GoodTable saved(2);
+  saved.Table.GN[1] = 70;
+  EXPECT_EQ(ReadBytes(Path()), saved.Bytes());
+}
+
 TEST_F(DeleteTest, RemovesTheSelectedRecordAndSaves) {
   struct Case {
     const char *Name;
@@ -735,6 +792,18 @@ TEST_F(DeleteTest, FailingCheckAfterDeleteKeepsTheDeletionInTheGrid) {
 
 class NewTest : public WindowTest {};
 
+TEST_F(NewTest, NameTypedAtOnceLandsInTheNewRecord) {
+  Start(GoodFile(2));
+  ClickCell(form->StringGrid1, 6, 1);
+  Press(form->Button4);
+  EXPECT_TRUE(CursorOn(1, 3)) << "the first cell of the new row";
+  TypeText(QApplication::focusWidget(), "Новое");
+  EXPECT_EQ(Cell(1, 3), "Новое");
+  Key(Qt::Key_Return, Qt::NoModifier);
+  EXPECT_EQ(form->Table.RecordCount, 3) << "Enter adds no second record";
+  EXPECT_EQ(form->StringGrid1->RowCount, 4);
+}
+
 TEST_F(NewTest, AppendsEmptyNumberedRows) {
   Start(std::nullopt);
   Press(form->Button4);
@@ -828,7 +897,7 @@ TEST_F(KeyFilterTest, NumericColumnsTakeOnlyTheKeysOfANumber) {
   }
 }
 
-TEST_F(KeyFilterTest, EditorCopiesAndCutsAndPastesThroughTheFilter) {
+TEST_F(KeyFilterTest, EditorCopiesAndCutsAndPastesATextThatPassesWhole) {
   Start(GoodFile(1));
   for (int column : {5, 9}) {
     QLineEdit *editor = ClickCell(form->StringGrid1, column, 1);
@@ -840,13 +909,18 @@ TEST_F(KeyFilterTest, EditorCopiesAndCutsAndPastesThroughTheFilter) {
     QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(editor->text(), "") << "Ctrl+X cuts";
     EXPECT_EQ(Cell(column, 1), "");
-    QApplication::clipboard()->setText("9a-9 ,Ж");
+    const QString pasted = column == 9 ? " -9,5 " : " 9,5 ";
+    const QString kept = column == 9 ? "-9.5" : "9.5";
+    QApplication::clipboard()->setText(pasted);
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-    const QString kept = column == 9 ? "9-9." : "99.";
-    EXPECT_EQ(editor->text(), kept) << "only what the filter admits, the mark made the user's";
+    EXPECT_EQ(editor->text(), kept) << "trimmed, the mark made the user's";
     EXPECT_EQ(QString::fromStdString(Cell(column, 1)), kept);
     QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(editor->text(), kept + kept) << "Shift+Insert pastes the same way";
+    QApplication::clipboard()->setText("9a-9 ,Ж");
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), kept + kept) << "a text with a key the column refuses goes in not at all";
+    ASSERT_EQ(TakeBoxTexts().size(), 1u) << "and a box says so";
     editor->end(false);
     QTest::keyClick(editor, Qt::Key_Backspace);
     EXPECT_EQ(editor->text(), (kept + kept).chopped(1)) << "backspace passes";
@@ -856,28 +930,10 @@ TEST_F(KeyFilterTest, EditorCopiesAndCutsAndPastesThroughTheFilter) {
   QApplication::clipboard()->setText("Жa 1");
   QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(editor->text(), "Жa 1") << "a text column takes every character";
+  EXPECT_TRUE(boxes.Shown.empty());
 }
 
-// Opens the editor's context menu and chooses one of its commands.
-bool ChooseFromContextMenu(QLineEdit *editor, const char *command) {
-  bool chosen = false;
-  QTimer::singleShot(0, [&chosen, command] {
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    for (QAction *action : menu->actions())
-      if (action->objectName() == command && action->isEnabled()) {
-        action->trigger();
-        chosen = true;
-      }
-    menu->close();
-  });
-  QContextMenuEvent event(QContextMenuEvent::Mouse, editor->rect().center(),
-                          editor->mapToGlobal(editor->rect().center()));
-  QApplication::sendEvent(editor, &event);
-  return chosen;
-}
-
-TEST_F(KeyFilterTest, ContextMenuPastesThroughTheFilter) {
+TEST_F(KeyFilterTest, ContextMenuPastesATextThatPassesWhole) {
   Start(GoodFile(1));
   QLineEdit *editor = ClickCell(form->StringGrid1, 4, 1);
   ASSERT_NE(editor, nullptr);
@@ -886,8 +942,13 @@ TEST_F(KeyFilterTest, ContextMenuPastesThroughTheFilter) {
   EXPECT_EQ(Cell(4, 1), "") << "the cell follows a cut";
   QApplication::clipboard()->setText("4a2");
   ASSERT_TRUE(ChooseFromContextMenu(editor, "edit-paste"));
-  EXPECT_EQ(editor->text(), "42");
-  EXPECT_EQ(Cell(4, 1), "42");
+  EXPECT_EQ(Cell(4, 1), "");
+  EXPECT_EQ(TakeBoxTexts(), std::vector<String>{"Текст не вставлен: запись 1, столбец «Tpl, С».\n«4a2» не число: в этом столбце такое не набрать.\n\nСм. Справка"});
+  QApplication::clipboard()->setText("4,2");
+  ASSERT_TRUE(ChooseFromContextMenu(editor, "edit-paste"));
+  EXPECT_EQ(editor->text(), "4.2");
+  EXPECT_EQ(Cell(4, 1), "4.2");
+  EXPECT_TRUE(boxes.Shown.empty());
 }
 
 TEST_F(KeyFilterTest, EitherDecimalMarkIsTypedAsTheRegionalOne) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
 #include <cstdlib>
 #include <filesystem>
@@ -64,6 +67,35 @@ protected:
     return texts;
   }
   String Cell(int col, int row) const { return form->StringGrid1->Cells[col][row]; }
+  // Returns every cell of the grid, header row and row numbers included.
+  std::vector<std::vector<String>> Grid() const {
+    std::vector<std::vector<String>> cells;
+    for (int r = 0; r < form->StringGrid1->RowCount; ++r) {
+      cells.emplace_back();
+      for (int c = 0; c <= FluidFieldCount; ++c)
+        cells.back().push_back(Cell(c, r));
+    }
+    return cells;
+  }
+  // Presses a key with modifiers where the keyboard focus is.
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    Application->ProcessMessages();
+  }
+  // Tells whether the cursor is on the cell, with its editor open and the
+  // keyboard in it.
+  ::testing::AssertionResult CursorOn(int col, int row) const {
+    if (form->StringGrid1->Col != col || form->StringGrid1->Row != row)
+      return ::testing::AssertionFailure()
+             << "the cursor is on " << form->StringGrid1->Col << "," << form->StringGrid1->Row
+             << ", not " << col << "," << row;
+    auto *focus = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (focus == nullptr || !form->StringGrid1->Focused())
+      return ::testing::AssertionFailure() << "no open editor has the keyboard";
+    return ::testing::AssertionSuccess();
+  }
+  // Returns the window's title as the window system shows it.
+  std::string ShownTitle() const { return form->Native()->windowHandle()->title().toStdString(); }
 
   ScopedConfigHome config; // the user's own settings stay untouched
   TempDir dir;

@@ -22,7 +22,7 @@ QWidget *Native(TControl *control) { return control->Native(); }
 TEST_F(WindowTest, LooksAsDesigned) {
   Start(std::nullopt);
   QWidget *window = form->Native();
-  EXPECT_EQ(window->windowTitle().toStdString(), "Теплофизические свойства пластовых флюидов");
+  EXPECT_EQ(ShownTitle(), "Теплофизические свойства пластовых флюидов — " + Path());
   EXPECT_EQ(window->size(), QSize(792, 535));
   EXPECT_EQ(window->maximumSize(), QSize(792, 535));
   EXPECT_EQ(window->font().family(), "MS Sans Serif");
@@ -117,15 +117,121 @@ TEST_F(WindowTest, SmallerWindowNarrowsTheGridAndKeepsTheButtons) {
   EXPECT_EQ(Native(form->StringGrid1)->geometry(), QRect(1, 4, 788, 477));
 }
 
-TEST_F(WindowTest, CloseButtonClosesTheWindowAndSavesNothing) {
-  const std::string file = GoodFile(2);
-  Start(file);
+TEST_F(WindowTest, TitleNamesTheTableAndMarksUnsavedChanges) {
+  Start(GoodFile(2));
+  const std::string caption = "Теплофизические свойства пластовых флюидов — " + Path();
+  EXPECT_EQ(ShownTitle(), caption);
   TypeIntoCell(form->StringGrid1, 4, 1, "55");
-  ASSERT_EQ(Cell(4, 1), "55");
-  QTest::mouseClick(Native(form->Button3), Qt::LeftButton);
-  EXPECT_FALSE(form->Visible());
-  EXPECT_EQ(ReadBytes(Path()), file);
-  EXPECT_TRUE(boxes.Shown.empty());
+  EXPECT_EQ(ShownTitle(), caption + "*");
+  Press(form->Button1);
+  EXPECT_EQ(ShownTitle(), caption) << "saved";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(ShownTitle(), caption + "*") << "the saved value is taken back";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(ShownTitle(), caption);
+}
+
+TEST_F(WindowTest, TitleShowsAPathAsItIs) {
+  struct Case {
+    const char *Directory;
+    const char *Shown; // after the scratch directory
+  } cases[] = {
+      {"west[*]", "/west[*]/plast.bdf"},
+      {"a\nb", "/a\\nb/plast.bdf"},
+      {"[*][*]\x01", "/[*][*]\\x01/plast.bdf"},
+  };
+  for (const Case &c : cases) {
+    const std::string directory = dir / c.Directory;
+    std::filesystem::create_directory(directory);
+    StartHere(directory);
+    EXPECT_EQ(ShownTitle(), "Теплофизические свойства пластовых флюидов — " + dir.Path() + c.Shown)
+        << c.Directory;
+    form->Modified = true;
+    EXPECT_EQ(ShownTitle(),
+              "Теплофизические свойства пластовых флюидов — " + dir.Path() + c.Shown + "*")
+        << c.Directory;
+    Stop();
+  }
+}
+
+// Closing with changes not saved asks first, however the window is closed.
+TEST_F(WindowTest, CloseAsksToSaveUnsavedChanges) {
+  enum How { Button, WindowManager };
+  struct Case {
+    const char *Name;
+    bool Edit, UndoEdit, EmptyTpl, FailWrite, ChangedOnDisk;
+    int Answer; // the button chosen in the question; -1 when none is asked
+    How Close;
+    bool Closes, Saved;
+  } cases[] = {
+      {"nothing unsaved", false, false, false, false, false, -1, Button, true, false},
+      {"nothing unsaved, by the window manager", false, false, false, false, false, -1,
+       WindowManager, true, false},
+      {"edits taken back", true, true, false, false, false, -1, Button, true, false},
+      {"Сохранить", true, false, false, false, false, 0, Button, true, true},
+      {"Не сохранять", true, false, false, false, false, 1, WindowManager, true, false},
+      {"Отмена", true, false, false, false, false, 2, Button, false, false},
+      {"Отмена, by the window manager", true, false, false, false, false, 2, WindowManager, false,
+       false},
+      {"Сохранить refused by a check", true, false, true, false, false, 0, Button, false, false},
+      {"Сохранить that fails to write", true, false, false, true, false, 0, WindowManager, false,
+       false},
+      {"Сохранить, then Отмена over a file changed meanwhile", true, false, false, false, true, 0,
+       Button, false, false},
+  };
+  for (const Case &c : cases) {
+    const std::string file = GoodFile(2);
+    Start(file);
+    if (c.Edit)
+      TypeIntoCell(form->StringGrid1, 4, 2, "55");
+    if (c.EmptyTpl)
+      TypeIntoCell(form->StringGrid1, 4, 1, "");
+    if (c.UndoEdit)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    boxes.Choice = c.Answer;
+    boxes.Confirm = false; // Отмена in the changed-on-disk question
+    if (c.ChangedOnDisk)
+      WriteBytes(Path(), file); // rewritten by another program, with the same bytes
+    if (c.FailWrite)
+      SetFileFaultHookForTesting([](FileStep step) { return step == FileStep::Rename ? EIO : 0; });
+    if (c.Close == Button) {
+      Press(form->Button3);
+    } else {
+      form->Native()->windowHandle()->close(); // as the window manager asks
+      Application->ProcessMessages();
+    }
+    SetFileFaultHookForTesting(nullptr);
+    EXPECT_EQ(form->Visible(), !c.Closes) << c.Name;
+    if (c.Answer < 0) {
+      EXPECT_TRUE(boxes.Shown.empty()) << c.Name << ": closed at once";
+    } else {
+      ASSERT_FALSE(boxes.Shown.empty()) << c.Name;
+      const TMessageBoxRequest &question = boxes.Shown[0];
+      EXPECT_EQ(question.Text, "Сохранить изменения в таблице?");
+      EXPECT_EQ(question.Caption, "window_tests");
+      EXPECT_EQ(question.Flags, MB_ICONQUESTION);
+      EXPECT_EQ(question.Buttons, (std::vector<String>{"Сохранить", "Не сохранять", "Отмена"}));
+      EXPECT_EQ(question.DefaultButton, 0);
+      EXPECT_EQ(question.EscapeButton, 2) << "Esc is Отмена";
+      EXPECT_EQ(boxes.Shown.size(), c.EmptyTpl || c.FailWrite || c.ChangedOnDisk ? 2u : 1u)
+          << c.Name << ": a refusal, a failure or the file's change is told";
+    }
+    GoodTable saved(2);
+    saved.Table.Tpl[1] = 55;
+    EXPECT_EQ(ReadBytes(Path()), c.Saved ? saved.Bytes() : file) << c.Name;
+    if (c.EmptyTpl) {
+      EXPECT_EQ(form->StringGrid1->Row, 1) << "the cursor where Save put it";
+      EXPECT_EQ(form->StringGrid1->Col, 4);
+    }
+    if (!c.Closes) {
+      EXPECT_EQ(Cell(4, 2), "55") << c.Name << ": the edits stay";
+    }
+    boxes.Shown.clear();
+    boxes.Choice = -1;
+    boxes.Confirm = true;
+    Stop();
+    Application->Initialize(); // a closed main window ended the run
+  }
 }
 
 TEST_F(WindowTest, EnterOrSpaceRightAfterStartPressesClose) {

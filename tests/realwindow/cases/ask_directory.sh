@@ -27,9 +27,10 @@ grep -q "LastDirectory=$work/west" "$XDG_CONFIG_HOME/plastedit/plastedit.conf" |
 
 at "cancelling the dialog"
 launch "$work/start" --ask-directory
+watch_for_main
 wait_until 20 is_shown "$dialog" || fail "no directory dialog"
 wait_until 10 has_keyboard "$(window_named "$dialog")" || fail "the dialog does not have the keyboard"
 keys Escape
 expect_exit 0
-is_gone "$title" || fail "the window appeared"
+! main_appeared || fail "the window appeared"
 [ -z "$(ls -A "$work/start")" ] || fail "a file appeared"

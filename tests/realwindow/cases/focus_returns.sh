@@ -1,5 +1,6 @@
-# After a box that names no cell, the focus is where it was: Удалить запись
-# with nothing selected warns, and Space on the same button warns again.
+# After a box that names no cell, the keyboard is back in the grid, never on
+# the button: Удалить запись with nothing selected warns, Space then runs it
+# not again, and what is typed goes into the grid's current cell.
 case_name=focus_returns
 . "$(dirname "$0")/../lib.sh"
 begin
@@ -9,8 +10,15 @@ at "clicking Удалить запись with no record selected"
 click_button Удалить
 close_box "Повторите ввод" Return
 expect_main_has_keyboard
-at "pressing Space: the button has the focus still"
+at "pressing Space: no second warning"
 keys space
-close_box "Повторите ввод" Escape
+sleep 0.5
+is_gone "Повторите ввод" || fail "Space pressed Удалить запись again"
+at "typing a name into the current cell and saving"
+keys ctrl+a
+type_text "Zapad"
+keys ctrl+s
+with_field "$sample" 1 1 Zapad >"$work/expected"
+expect_file "$work/expected"
 close_editor
-expect_file "$sample"
+expect_file "$work/expected"

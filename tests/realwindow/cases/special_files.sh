@@ -21,7 +21,7 @@ click_button Сохранить
 close_box plastedit Return
 [ -p "$work/plast.bdf" ] || fail "plast.bdf is no FIFO any more"
 [ "$(ls -A "$work")" = plast.bdf ] || fail "the directory holds $(ls -A "$work")"
-close_editor
+close_editor_unsaved
 
 at "starting on a write-protected file"
 rm "$work/plast.bdf"

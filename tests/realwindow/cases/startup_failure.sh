@@ -9,7 +9,8 @@ deep=$work
 while [ ${#deep} -lt 300 ]; do deep=$deep/directory; done
 mkdir -p "$deep"
 launch "$deep"
+watch_for_main
 close_box plastedit Return
 expect_exit 1
-is_gone "$title" || fail "the window appeared"
+! main_appeared || fail "the window appeared"
 [ ! -e "$deep/plast.bdf" ] || fail "a file was written"

@@ -27,4 +27,9 @@ if [ "$WINDOW_MANAGER" = openbox ]; then
   done
   managing || { echo "openbox did not start"; exit 1; }
 fi
+# The first key xdotool sends switches the X server to its keyboard, and
+# openbox, told that the keyboard map changed, takes its keys anew: a key of
+# a case sent meanwhile, such as Alt+F4, would be lost. A Shift goes first.
+xdotool key shift
+sleep 0.3
 bash "$case_script"

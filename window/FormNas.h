@@ -71,6 +71,9 @@ private:
   bool TakeTexts(std::vector<RecordTexts> &texts, int skipRow, const FluidTable &reals,
                  bool moveCursor);
   void FocusCell(int record, int column);
+  // Makes each column as wide as its header needs, and no narrower than
+  // the design's.
+  void FitColWidthsToHeaders();
   void RestoreColWidths();
   bool BlockSelected() const;
   void CopyBlock();
@@ -89,5 +92,7 @@ void FillGrid(TFormNas &Form);
 
 // Where the column widths are kept among the user's settings.
 inline constexpr const char *ColWidthsKey = "FormNas/ColWidths";
+// Where the window's place and size are kept, beside them.
+inline constexpr const char *GeometryKeyName = "FormNas/Geometry";
 // The widest column that a kept width may give; wider ones are not restored.
 inline constexpr int MaxKeptColWidth = 4000;

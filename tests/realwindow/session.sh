@@ -11,6 +11,12 @@ case_script=$2
 XDG_RUNTIME_DIR=$(mktemp -d -t plastedit-runtime-XXXXXX)
 XDG_CONFIG_HOME=$(mktemp -d -t plastedit-config-XXXXXX)
 export XDG_RUNTIME_DIR XDG_CONFIG_HOME
+# The user of these sessions has set every column to 47 pixels, so that a case
+# finds a cell by its column's number; a case of the first start removes the
+# file.
+mkdir -p "$XDG_CONFIG_HOME/plastedit"
+printf '[FormNas]\nColWidths=%s\n' "$(printf '47, %.0s' $(seq 14))47" \
+  >"$XDG_CONFIG_HOME/plastedit/plastedit.conf"
 wm_pid=
 cleanup() {
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true

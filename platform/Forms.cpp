@@ -315,6 +315,16 @@ void TApplication::Initialize() {
     new QApplication(argc, argv);
   }
   QApplication::setQuitOnLastWindowClosed(false);
+  // Every text of the program is Russian, whatever the locale: so are the
+  // toolkit's own, in its dialogs. Without the translation they stay English.
+  static QPointer<QTranslator> toolkitTexts;
+  if (toolkitTexts.isNull()) {
+    toolkitTexts = new QTranslator(qApp);
+    if (toolkitTexts->load(QStringLiteral("qtbase_ru"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+      QCoreApplication::installTranslator(toolkitTexts);
+  }
+  KeepToolkitSettingsWithOurs();
   ReadRegionalSettings();
   if (tracker_ == nullptr) {
     tracker_ = new HintTracker(this);

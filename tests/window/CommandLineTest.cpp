@@ -116,8 +116,8 @@ protected:
     return EnterTableDirectory(line);
   }
 
-  // Answers the next directory dialog with a directory, or Cancel; keeps the
-  // directory it opened in.
+  // Answers the next directory dialog with a directory or a file in one, or
+  // Cancel; keeps the directory it opened in.
   void AnswerDialog(std::optional<std::string> choice) {
     auto *timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [this, timer, choice] {
@@ -128,7 +128,7 @@ protected:
       timer->stop();
       opened = dialog->directory().absolutePath().toStdString();
       if (choice) {
-        dialog->setDirectory(QString::fromStdString(*choice));
+        dialog->selectFile(QString::fromStdString(*choice));
         static_cast<QDialog *>(dialog)->accept(); // public as a dialog's
       } else {
         dialog->reject();
@@ -224,9 +224,23 @@ TEST_F(TableDirectoryTest, CancelEndsWithNothingWritten) {
   AnswerDialog(std::nullopt);
   EXPECT_EQ(Enter(std::nullopt, true), 0);
   EXPECT_EQ(fs::current_path(), oldDirectory);
-  // The toolkit's dialog keeps its own history; the program keeps nothing.
-  EXPECT_FALSE(Exists(config.Path() + "/plastedit")) << ListDirectory(config.Path());
+  // The toolkit's dialog keeps its own history, beside the program's
+  // settings; the program keeps nothing.
+  EXPECT_EQ(ListDirectory(config.Path()), "plastedit");
+  EXPECT_EQ(ListDirectory(config.Path() + "/plastedit"), "QtProject.conf");
   EXPECT_EQ(ReadSetting(LastDirectorySetting), "");
+  EXPECT_TRUE(boxes.Shown.empty());
+}
+
+TEST_F(TableDirectoryTest, ChoosingAPlastBdfInTheDialogOpensThatTable) {
+  fs::create_directories(dir / "west");
+  WriteBytes(dir / "west/plast.bdf", GoodFile(3));
+  AnswerDialog(dir / "west/plast.bdf");
+  ASSERT_EQ(Enter(std::nullopt, true), -1);
+  EXPECT_EQ(fs::current_path(), fs::path(dir / "west"));
+  EXPECT_EQ(ReadSetting(LastDirectorySetting), dir / "west") << "its directory is remembered";
+  OpenWindow();
+  EXPECT_EQ(form->Table.RecordCount, 3);
   EXPECT_TRUE(boxes.Shown.empty());
 }
 

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 
@@ -18,6 +19,7 @@
 #include "Records.h"
 #include "Settings.h"
 #include "TestFiles.h"
+#include "Unprivileged.h"
 #include "Version.h"
 
 namespace {
@@ -242,6 +244,32 @@ TEST_F(TableDirectoryTest, ChoosingAPlastBdfInTheDialogOpensThatTable) {
   OpenWindow();
   EXPECT_EQ(form->Table.RecordCount, 3);
   EXPECT_TRUE(boxes.Shown.empty());
+}
+
+// A directory that is there but may not be entered: it is no table's
+// directory to open, nor is the one the program started in.
+TEST_F(TableDirectoryTest, ADirectoryThatCannotBeEnteredIsToldAndEndsWithTheFailureStatus) {
+  fs::create_directories(dir / "locked");
+  WriteBytes(dir / "plast.bdf", GoodFile(1)); // where the program starts
+  fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read |
+                                  fs::perms::others_exec);
+  fs::permissions(dir / "locked", fs::perms::owner_all);
+  fs::current_path(dir.Path());
+  for (const std::string &argument : {dir / "locked", dir / "locked/plast.bdf"}) {
+    AsUnprivilegedUser([&] {
+      const int status = Enter(argument, false);
+      EXPECT_EQ(status, 1) << argument;
+      ASSERT_EQ(boxes.Shown.size(), 1u) << argument;
+      EXPECT_EQ(boxes.Shown[0].Text,
+                "Не удалось перейти в каталог " + dir / "locked" + ": " + SystemErrorText(EACCES) +
+                    ".")
+          << argument;
+      EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONSTOP);
+      EXPECT_EQ(fs::current_path(), fs::path(dir.Path())) << "still where it started";
+    });
+  }
+  fs::permissions(dir / "locked", fs::perms::owner_all | fs::perms::group_all);
 }
 
 } // namespace

@@ -53,10 +53,9 @@ public:
   // available desktop at its designed size, made smaller where that does
   // not fit there.
   QRect DesktopPlace() const {
-    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr)
+    const QRect desktop = Desktop();
+    if (desktop.isNull())
       return frameGeometry();
-    const QRect desktop = screen->availableGeometry();
     const QSize outer = DesignFit(desktop.size()) + Margins();
     return QRect(QPoint(desktop.left() + std::max(0, (desktop.width() - outer.width()) / 2),
                         desktop.top() + std::max(0, (desktop.height() - outer.height()) / 2)),
@@ -120,6 +119,13 @@ protected:
   }
 
 private:
+  // Returns the available desktop of the window's screen, or a null
+  // rectangle without one.
+  QRect Desktop() const {
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+  }
+
   QSize Margins() const {
     const QRect frame = frameGeometry(), client = geometry();
     return QSize(frame.width() - client.width(), frame.height() - client.height());
@@ -130,12 +136,9 @@ private:
   // A place kept on a larger desktop, or on a screen that is gone, is moved
   // and made smaller so that the whole frame is on this one.
   void KeepInsideDesktop() {
-    if (isMaximized() || isFullScreen())
+    const QRect desktop = Desktop();
+    if (isMaximized() || isFullScreen() || desktop.isNull())
       return;
-    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-      return;
-    const QRect desktop = screen->availableGeometry();
     const QSize margins = Margins();
     const QSize client = size().boundedTo(desktop.size() - margins);
     if (client != size())

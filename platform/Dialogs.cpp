@@ -6,11 +6,15 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "Forms.h"
+#include "Settings.h"
 
 void HandKeyboardBack(QWidget *closing) {
   QWidget *behind = closing->parentWidget();
@@ -76,7 +80,8 @@ int ShowMessageBox(const TMessageBoxRequest &Request) {
     defaultAt = place(Request.DefaultButton);
     escapeAt = place(Request.EscapeButton);
   } else {
-    // The answers in the program's language: no Qt translation is loaded.
+    // The answers in the program's language, whether or not the toolkit's
+    // translation is there.
     struct Answer {
       const char *Caption;
       QMessageBox::ButtonRole Role;
@@ -128,13 +133,79 @@ String ErrorBoxText(const String &message) {
   return message;
 }
 
-bool SelectDirectory(const String &Caption, String &Directory) {
-  const QString chosen = QFileDialog::getExistingDirectory(
-      QApplication::activeWindow(), QString::fromStdString(Caption),
-      QString::fromStdString(Directory), QFileDialog::ShowDirsOnly);
-  if (chosen.isEmpty())
+namespace {
+// The toolkit's own directory dialog, which shows the files named FileName
+// too, so that the user sees which directory holds one; OK takes either a
+// directory or such a file, whose directory is the one chosen.
+class DirectoryDialog : public QFileDialog {
+public:
+  DirectoryDialog(QWidget *parent, const QString &caption, const QString &directory,
+                  const QString &fileName)
+      : QFileDialog(parent, caption, directory), fileName_(fileName) {
+    setOption(QFileDialog::DontUseNativeDialog); // the native one shows no files
+    setFileMode(QFileDialog::Directory);
+    if (!fileName_.isEmpty())
+      setNameFilter(fileName_);
+    // The dialog turns its OK button off on a file; on such a file it stays
+    // on, whether the file is selected or typed.
+    if (auto *box = findChild<QDialogButtonBox *>())
+      choose_ = box->button(QDialogButtonBox::Open);
+    if (choose_ == nullptr)
+      return;
+    choose_->installEventFilter(this);
+    connect(this, &QFileDialog::currentChanged, this, [this] { KeepChooseOn(); });
+    if (auto *name = findChild<QLineEdit *>("fileNameEdit"))
+      connect(name, &QLineEdit::textChanged, this, [this] { KeepChooseOn(); });
+  }
+
+  // The directory chosen, once the dialog is accepted.
+  QString Chosen() const { return chosen_; }
+
+  void accept() override {
+    if (const QString file = NamedFile(); !file.isEmpty()) {
+      chosen_ = QFileInfo(file).absolutePath();
+      QDialog::accept();
+      return;
+    }
+    QFileDialog::accept();
+    if (result() == QDialog::Accepted)
+      chosen_ = selectedFiles().value(0);
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == choose_ && event->type() == QEvent::EnabledChange)
+      KeepChooseOn();
+    return QFileDialog::eventFilter(watched, event);
+  }
+
+private:
+  void KeepChooseOn() {
+    if (!choose_->isEnabled() && !NamedFile().isEmpty())
+      choose_->setEnabled(true);
+  }
+
+  // Returns the file of that name that the user chose, or an empty text.
+  QString NamedFile() const {
+    const QFileInfo chosen(selectedFiles().value(0));
+    if (fileName_.isEmpty() || chosen.fileName() != fileName_ || !chosen.isFile())
+      return {};
+    return chosen.absoluteFilePath();
+  }
+
+  QString fileName_;
+  QString chosen_;
+  QPushButton *choose_ = nullptr;
+};
+} // namespace
+
+bool SelectDirectory(const String &Caption, String &Directory, const String &FileName) {
+  KeepToolkitSettingsWithOurs(); // before the dialog reads its history
+  DirectoryDialog dialog(QApplication::activeWindow(), QString::fromStdString(Caption),
+                         QString::fromStdString(Directory), QString::fromStdString(FileName));
+  if (dialog.exec() != QDialog::Accepted || dialog.Chosen().isEmpty())
     return false;
-  Directory = chosen.toStdString();
+  Directory = dialog.Chosen().toStdString();
   return true;
 }
 

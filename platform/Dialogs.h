@@ -52,9 +52,10 @@ void HandKeyboardBack(QWidget *closing);
 String ErrorBoxText(const String &message);
 
 // Asks for a directory with the standard directory dialog, opened in
-// Directory. Returns true and the chosen one in Directory on OK, false and
-// Directory as it was on Cancel.
-bool SelectDirectory(const String &Caption, String &Directory);
+// Directory, which shows the files named FileName in the directories too; OK
+// on such a file chooses its directory. Returns true and the chosen one in
+// Directory on OK, false and Directory as it was on Cancel.
+bool SelectDirectory(const String &Caption, String &Directory, const String &FileName = "");
 
 // Tells whether the toolkit has a display to show boxes and dialogs on: one
 // named by the environment, or a platform chosen by QT_QPA_PLATFORM.

@@ -5,15 +5,20 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDataStream>
 #include <QFileInfo>
 #include <QFont>
 #include <QHelpEvent>
+#include <QLibraryInfo>
+#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolTip>
+#include <QTranslator>
 
 #include "AppEvnts.h"
+#include "Settings.h"
 
 TApplication *Application = nullptr;
 int ExitCode = 0;
@@ -25,36 +30,80 @@ TApplication TheApplication;
 QString Q(const String &text) { return QString::fromStdString(text); }
 String S(const QString &text) { return text.toStdString(); }
 
+// Tells whether bytes kept by QWidget::saveGeometry hold both of its places,
+// the frame's and the client's: the toolkit takes bytes cut short as a
+// window of one pixel.
+bool IsWholePlace(const QByteArray &geometry) {
+  QDataStream stream(geometry);
+  stream.setVersion(QDataStream::Qt_4_0); // as saveGeometry writes
+  quint32 magic = 0;
+  quint16 major = 0, minor = 0;
+  QRect frame, normal;
+  stream >> magic >> major >> minor >> frame >> normal;
+  return stream.status() == QDataStream::Ok && frame.isValid() && normal.isValid();
+}
+
 } // namespace
 
 class TForm::Window : public QWidget {
 public:
   explicit Window(TForm *form) : form_(form) {}
 
-  // Centres the window, frame included, on the available desktop, and makes
-  // it smaller where it does not fit there.
-  void PlaceOnDesktop() {
-    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-      return;
-    const QRect desktop = screen->availableGeometry();
-    const QRect frame = frameGeometry(), client = geometry();
-    const QSize margins(frame.width() - client.width(), frame.height() - client.height());
-    const QSize fits = size().boundedTo(desktop.size() - margins);
-    if (fits != size())
-      resize(fits);
-    const QSize outer = fits + margins;
-    // move() places the frame's corner.
-    move(desktop.left() + std::max(0, (desktop.width() - outer.width()) / 2),
-         desktop.top() + std::max(0, (desktop.height() - outer.height()) / 2));
-    placeWhenFramed_ = margins.isNull();
+  // Returns where the frame goes when the window opens centred on the
+  // available desktop at its designed size, made smaller where that does
+  // not fit there.
+  QRect DesktopPlace() const {
+    const QRect desktop = Desktop();
+    if (desktop.isNull())
+      return frameGeometry();
+    const QSize outer = DesignFit(desktop.size()) + Margins();
+    return QRect(QPoint(desktop.left() + std::max(0, (desktop.width() - outer.width()) / 2),
+                        desktop.top() + std::max(0, (desktop.height() - outer.height()) / 2)),
+                 outer);
   }
+
+  void PlaceOnDesktop() {
+    const QRect place = DesktopPlace();
+    const QSize client = place.size() - Margins();
+    if (client != size())
+      resize(client);
+    move(place.topLeft()); // move() places the frame's corner
+    placeWhenFramed_ = Margins().isNull();
+  }
+
+  // Opens the window where and as large as geometry says, as
+  // QWidget::saveGeometry kept it. Returns false for bytes that are none.
+  bool RestorePlace(const QByteArray &geometry) {
+    const QRect designed = this->geometry();
+    if (!IsWholePlace(geometry) || !restoreGeometry(geometry)) {
+      setGeometry(designed); // what a failed restore left half done
+      setWindowState(Qt::WindowNoState);
+      return false;
+    }
+    KeepInsideDesktop();
+    keepInsideWhenFramed_ = Margins().isNull();
+    return true;
+  }
+
+  // Tells whether the window is where and as large as it opens with nothing
+  // kept, so that there is nothing to keep.
+  bool AtDesignedPlace() const {
+    return !isMaximized() && !isFullScreen() && frameGeometry() == DesktopPlace();
+  }
+
+  QSize design_; // the client size as designed, before the desktop shrinks it
 
 protected:
   bool event(QEvent *event) override {
-    if (placeWhenFramed_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-        frameGeometry() != geometry())
-      PlaceOnDesktop();
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        frameGeometry() != geometry()) {
+      if (placeWhenFramed_) {
+        PlaceOnDesktop();
+      } else if (keepInsideWhenFramed_) {
+        keepInsideWhenFramed_ = false;
+        KeepInsideDesktop(); // the frame too
+      }
+    }
     return QWidget::event(event);
   }
 
@@ -77,13 +126,49 @@ protected:
       return;
     }
     event->accept();
+    form_->KeepGeometry();
     if (Application->MainForm() == form_)
       Application->Terminate();
   }
 
 private:
+  // Returns the available desktop of the window's screen, or a null
+  // rectangle without one.
+  QRect Desktop() const {
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+  }
+
+  QSize Margins() const {
+    const QRect frame = frameGeometry(), client = geometry();
+    return QSize(frame.width() - client.width(), frame.height() - client.height());
+  }
+
+  QSize DesignFit(QSize desktop) const { return design_.boundedTo(desktop - Margins()); }
+
+  // A place kept on a larger desktop, or on a screen that is gone, is moved
+  // and made smaller so that the whole frame is on this one.
+  void KeepInsideDesktop() {
+    const QRect desktop = Desktop();
+    if (isMaximized() || isFullScreen() || desktop.isNull())
+      return;
+    const QSize margins = Margins();
+    const QSize client = size().boundedTo(desktop.size() - margins);
+    if (client != size())
+      resize(client);
+    QRect frame = frameGeometry();
+    frame.setSize(client + margins);
+    frame.moveLeft(std::min(frame.left(), desktop.right() + 1 - frame.width()));
+    frame.moveTop(std::min(frame.top(), desktop.bottom() + 1 - frame.height()));
+    frame.moveLeft(std::max(frame.left(), desktop.left()));
+    frame.moveTop(std::max(frame.top(), desktop.top()));
+    if (frame.topLeft() != frameGeometry().topLeft())
+      move(frame.topLeft());
+  }
+
   TForm *form_;
   bool placeWhenFramed_ = false;
+  bool keepInsideWhenFramed_ = false;
 };
 
 TForm::TForm(TComponent *AOwner)
@@ -96,10 +181,6 @@ TForm::TForm(TComponent *AOwner)
                   [this](const int &v) { window_->resize(v, window_->height()); }),
       ClientHeight([this] { return window_->height(); },
                    [this](const int &v) { window_->resize(window_->width(), v); }),
-      MaxClientWidth([this] { return window_->maximumWidth(); },
-                     [this](const int &v) { window_->setMaximumWidth(v); }),
-      MaxClientHeight([this] { return window_->maximumHeight(); },
-                      [this](const int &v) { window_->setMaximumHeight(v); }),
       Position([this] { return position_; }, [this](const TPosition &v) { position_ = v; }),
       FontName([this] { return S(window_->font().family()); },
                [this](const String &v) {
@@ -113,6 +194,7 @@ TForm::TForm(TComponent *AOwner)
                  font.setPointSize(v);
                  window_->setFont(font);
                }),
+      GeometryKey([this] { return geometryKey_; }, [this](const String &v) { geometryKey_ = v; }),
       window_(new Window(this)) {
   window_->setAttribute(Qt::WA_DeleteOnClose, false);
   auto *help = new QShortcut(QKeySequence(Qt::Key_F1), window_);
@@ -172,7 +254,11 @@ void TForm::Show() {
   });
   if (Application->Terminated())
     return;
-  if (position_ == poDesktopCenter)
+  window_->design_ = window_->size();
+  const bool restored =
+      !geometryKey_.empty() &&
+      window_->RestorePlace(QByteArray::fromStdString(ReadBinarySetting(geometryKey_)));
+  if (!restored && position_ == poDesktopCenter)
     window_->PlaceOnDesktop(); // again once the window manager's frame is known
   ChainTabOrder();
   window_->show();
@@ -184,6 +270,16 @@ void TForm::Show() {
 }
 
 void TForm::Close() { window_->close(); }
+
+void TForm::KeepGeometry() {
+  if (geometryKey_.empty())
+    return;
+  // A window that the user left where it opens by design keeps nothing:
+  // a start that changes nothing writes no settings.
+  if (window_->AtDesignedPlace() && ReadBinarySetting(geometryKey_).empty())
+    return;
+  WriteBinarySetting(geometryKey_, window_->saveGeometry().toStdString());
+}
 
 // Watches the pointer for the application hint and shows the controls'
 // popup hints.
@@ -237,6 +333,16 @@ void TApplication::Initialize() {
     new QApplication(argc, argv);
   }
   QApplication::setQuitOnLastWindowClosed(false);
+  // Every text of the program is Russian, whatever the locale: so are the
+  // toolkit's own, in its dialogs. Without the translation they stay English.
+  static QPointer<QTranslator> toolkitTexts;
+  if (toolkitTexts.isNull()) {
+    toolkitTexts = new QTranslator(qApp);
+    if (toolkitTexts->load(QStringLiteral("qtbase_ru"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+      QCoreApplication::installTranslator(toolkitTexts);
+  }
+  KeepToolkitSettingsWithOurs();
   ReadRegionalSettings();
   if (tracker_ == nullptr) {
     tracker_ = new HintTracker(this);

@@ -35,10 +35,12 @@ public:
   // Tells that the window holds changes not yet saved.
   Property<bool> Modified;
   Property<int> ClientWidth, ClientHeight;
-  Property<int> MaxClientWidth, MaxClientHeight; // the largest client size
   Property<TPosition> Position;
   Property<String> FontName;
   Property<int> FontSize;
+  // The settings key under which the window keeps where and how large the
+  // user left it, maximised or not, for the next start; empty keeps nothing.
+  Property<String> GeometryKey;
 
   // Runs before the window first becomes visible.
   TNotifyEvent OnShow;
@@ -65,11 +67,13 @@ private:
   void RemoveControl(TControl *control);
   void LayOut();
   void ChainTabOrder();
+  void KeepGeometry();
   std::vector<TControl *> TabChain() const;
   TControl *FirstInTabOrder() const;
   Window *window_;
   std::vector<TControl *> controls_;
   TPosition position_ = poDesigned;
+  String geometryKey_;
 };
 
 // The application object: the event loop, the main window, hints and boxes.

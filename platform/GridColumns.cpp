@@ -1,11 +1,15 @@
 #include "GridColumns.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableWidget>
 
 #include "Forms.h"
@@ -53,6 +57,25 @@ void TStringGrid::ColumnSizer::SetWidth(int col, int width) {
     header_->resizeSection(col - 1, std::max(width, header_->minimumSectionSize()));
 }
 
+int TStringGrid::ColumnSizer::HeaderWidth(int col) const {
+  if (col < 1 || col > view_->columnCount())
+    return 0;
+  const QTableWidgetItem *item = view_->horizontalHeaderItem(col - 1);
+  const QString text = item != nullptr ? item->text() : QString();
+  // The header draws its text between a margin on either side, and cuts
+  // what does not fit there.
+  QStyleOptionHeader option;
+  option.initFrom(header_);
+  option.section = col - 1;
+  option.text = text;
+  const int margin = header_->style()->pixelMetric(QStyle::PM_HeaderMargin, &option, header_);
+  // The text's own width is fractional; a pixel less than it cuts it.
+  const qreal advance = QFontMetricsF(header_->font(), header_).horizontalAdvance(text);
+  return static_cast<int>(std::ceil(advance)) + 2 * margin;
+}
+
 int TStringGrid::ColWidth(int col) const { return sizer_->Width(col); }
+
+int TStringGrid::HeaderWidth(int ACol) const { return sizer_->HeaderWidth(ACol); }
 
 void TStringGrid::SetColWidth(int col, int width) { sizer_->SetWidth(col, width); }

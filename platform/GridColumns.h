@@ -20,6 +20,8 @@ public:
   int Width(int col) const;
   // Sets the width of grid column col, no narrower than the header allows.
   void SetWidth(int col, int width);
+  // Returns the width that shows the header of grid column col whole.
+  int HeaderWidth(int col) const;
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;

@@ -90,6 +90,10 @@ public:
   // The selected rectangle; the current cell stays where it is.
   Property<TGridRect> Selection;
 
+  // Returns the width that column ACol needs to show its header's text
+  // whole: the text in the grid's font and the header's margins.
+  int HeaderWidth(int ACol) const;
+
   // Runs before a cell becomes current; CanSelect false keeps the old one.
   TSelectCellEvent OnSelectCell;
   // Runs each time the cell editor fetches a cell's text.

@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include <QByteArray>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
@@ -49,4 +51,22 @@ String ReadSetting(const String &Key) {
 void WriteSetting(const String &Key, const String &Text) {
   QSettings settings(FileName(), QSettings::IniFormat);
   settings.setValue(QString::fromStdString(Key), QString::fromStdString(Text));
+}
+
+String ReadBinarySetting(const String &Key) {
+  const QSettings settings(FileName(), QSettings::IniFormat);
+  return settings.value(QString::fromStdString(Key)).toByteArray().toStdString();
+}
+
+bool WriteBinarySetting(const String &Key, const String &Bytes) {
+  QSettings settings(FileName(), QSettings::IniFormat);
+  settings.setValue(QString::fromStdString(Key), QByteArray::fromStdString(Bytes));
+  settings.sync();
+  return settings.status() == QSettings::NoError;
+}
+
+void KeepToolkitSettingsWithOurs() {
+  const QString directory = QFileInfo(FileName()).path();
+  for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, directory);
 }

@@ -1,6 +1,6 @@
-// The user's own settings, kept between runs: the grid's column widths and
-// the last directory chosen at a start from the menu. Without them the
-// program works the same.
+// The user's own settings, kept between runs: the grid's column widths, the
+// window's place and size, and the last directory chosen at a start from the
+// menu. Without them the program works the same.
 #pragma once
 
 #include <vector>
@@ -23,3 +23,15 @@ String ReadSetting(const String &Key);
 
 // Keeps Text under Key for the next runs.
 void WriteSetting(const String &Key, const String &Text);
+
+// Returns the bytes kept under Key, or none.
+String ReadBinarySetting(const String &Key);
+
+// Keeps Bytes under Key for the next runs. Returns false when the file cannot
+// be written.
+bool WriteBinarySetting(const String &Key, const String &Bytes);
+
+// Points the toolkit's own settings, such as its dialogs' history, at the
+// directory of the program's settings file, so that nothing is written
+// beside another program's.
+void KeepToolkitSettingsWithOurs();

@@ -70,6 +70,9 @@ TButton::TButton(TComponent *AOwner)
               return;
             auto *shortcut = new QShortcut(QKeySequence(Q(v)), Native());
             shortcut->setContext(Qt::WindowShortcut);
+            // One press, one command, as with a click: a key held down does
+            // not delete record after record.
+            shortcut->setAutoRepeat(false);
             QObject::connect(shortcut, &QShortcut::activated, [this] {
               Application->Guarded([this] { Click(); });
             });

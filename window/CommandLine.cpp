@@ -111,7 +111,7 @@ int EnterTableDirectory(const EditorCommandLine &line) {
   } else if (line.AskDirectory) {
     Application->Initialize();
     directory = ReadSetting(LastDirectorySetting);
-    if (!SelectDirectory("Каталог таблицы " + String(DataFileName), directory))
+    if (!SelectDirectory("Каталог таблицы " + String(DataFileName), directory, DataFileName))
       return ExitSuccess;
     WriteSetting(LastDirectorySetting, directory);
   } else {

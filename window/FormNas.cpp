@@ -1,5 +1,6 @@
 #include "FormNas.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -46,14 +47,17 @@ void TFormNas::CreateDesign() {
   Caption = WindowCaptionText;
   ClientWidth = 792;
   ClientHeight = 535;
-  MaxClientWidth = 792;
-  MaxClientHeight = 535;
   Position = poDesktopCenter;
+  // Where and how large the user left the window, maximised or not.
+  GeometryKey = GeometryKeyName;
   FontName = "MS Sans Serif";
   FontSize = 8;
 
   Button3 = new TButton(this);
   Button3->SetBounds(643, 492, 87, 20);
+  // The buttons follow the bottom edge, so that a larger window shows more
+  // records and a smaller one, as at twice the scale, still shows them.
+  Button3->Anchors = TAnchors{akLeft, akBottom};
   Button3->Caption = "Закрыть";
   Button3->TabOrder = 0;
 
@@ -70,6 +74,7 @@ void TFormNas::CreateDesign() {
 
   Button1 = new TButton(this);
   Button1->SetBounds(334, 492, 75, 20);
+  Button1->Anchors = TAnchors{akLeft, akBottom};
   Button1->Caption = "Сохранить";
   Button1->TabOrder = 2;
   // With Tab moving between cells, no button can be reached by key.
@@ -77,15 +82,19 @@ void TFormNas::CreateDesign() {
 
   Button2 = new TButton(this);
   Button2->SetBounds(418, 492, 94, 20);
+  Button2->Anchors = TAnchors{akLeft, akBottom};
   Button2->Caption = "Удалить запись";
   Button2->TabOrder = 3;
+  Button2->ShortCut = "Ctrl+Del";
   // A double click would delete the record that moves up into the row too.
   Button2->IgnoreDoubleClick = true;
 
   Button4 = new TButton(this);
   Button4->SetBounds(520, 492, 75, 20);
+  Button4->Anchors = TAnchors{akLeft, akBottom};
   Button4->Caption = "Новый";
   Button4->TabOrder = 4;
+  Button4->ShortCut = "Ctrl+N";
 
   StatusBar1 = new TStatusBar(this);
   StatusBar1->SetBounds(0, 516, 792, 19);
@@ -172,6 +181,7 @@ void TFormNas::FormShow(TObject *) {
   BackupPending = static_cast<bool>(loadError);
   StringGrid1->RowCount = Table.RecordCount + 1;
   WriteHeaderRow();
+  FitColWidthsToHeaders();
   RestoreColWidths();
   FillGrid(*this);
   TellStartup(loadError, findings);
@@ -429,6 +439,12 @@ void TFormNas::FormHelp(TObject *) {
     HelpWindow1->Page = HelpPage(*this);
   const int column = StringGrid1->Col;
   HelpWindow1->ShowAt(column >= 1 && column <= FluidFieldCount ? FieldOfColumn(column).Name : "");
+}
+
+void TFormNas::FitColWidthsToHeaders() {
+  for (int column = 1; column <= FluidFieldCount; ++column)
+    StringGrid1->ColWidths[column] =
+        std::max<int>(StringGrid1->DefaultColWidth, StringGrid1->HeaderWidth(column));
 }
 
 void TFormNas::RestoreColWidths() {

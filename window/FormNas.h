@@ -111,6 +111,9 @@ private:
   // Judges a text for one cell as pasted; gives the text that goes in, or
   // the reason it is refused.
   bool JudgePastedCell(int column, const String &text, String &value, String &reason);
+  // Makes each column as wide as its header needs, and no narrower than
+  // the design's.
+  void FitColWidthsToHeaders();
   void RestoreColWidths();
   bool BlockSelected() const;
   void CopyBlock();
@@ -156,5 +159,7 @@ void FillGrid(TFormNas &Form);
 
 // Where the column widths are kept among the user's settings.
 inline constexpr const char *ColWidthsKey = "FormNas/ColWidths";
+// Where the window's place and size are kept, beside them.
+inline constexpr const char *GeometryKeyName = "FormNas/Geometry";
 // The widest column that a kept width may give; wider ones are not restored.
 inline constexpr int MaxKeptColWidth = 4000;

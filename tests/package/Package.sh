@@ -35,7 +35,7 @@ $got"
   [ "$(dpkg-deb -f "$deb" Package)" = plastedit ] || fail "package name"
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version $(dpkg-deb -f "$deb" Version)"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libc6 libcsv3 libqt6widgets6; do
+  for library in libc6 libcsv3 libqt6widgets6 qt6-translations-l10n; do
     [[ $depends == *"$library"* ]] || fail "Depends has no $library: $depends"
   done
   file "$root/usr/share/icons/hicolor/48x48/apps/plastedit.png" | grep -q 'PNG image data, 48 x 48' ||

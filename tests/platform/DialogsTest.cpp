@@ -2,8 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -13,6 +20,8 @@
 #include "Dialogs.h"
 #include "FormFixture.h"
 #include "Forms.h"
+#include "Settings.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -153,6 +162,117 @@ TEST(ErrorBoxText, AddsAFullStopAfterHigherCharacters) {
   EXPECT_EQ(ErrorBoxText("a-"), "a-");
   EXPECT_EQ(ErrorBoxText("a/"), "a/.");
   EXPECT_EQ(ErrorBoxText("Файл"), "Файл.");
+}
+
+// The directory dialog of SelectDirectory, answered while it is open.
+class DirectoryDialogTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir / "west/deep");
+    std::filesystem::create_directories(dir / "east");
+    WriteBytes(dir / "west/plast.bdf", "table");
+    WriteBytes(dir / "west/notes.txt", "notes");
+  }
+
+  // Runs SelectDirectory from start; answer gets the open dialog and the
+  // button that accepts it, and closes it.
+  bool Select(String &directory,
+              const std::function<void(QFileDialog *, QPushButton *)> &answer) {
+    QTimer::singleShot(0, [answer] {
+      QFileDialog *dialog = nullptr;
+      ASSERT_TRUE(QTest::qWaitFor([&dialog] {
+        dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        return dialog != nullptr;
+      }));
+      QPushButton *choose = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);
+      answer(dialog, choose);
+      if (dialog->isVisible())
+        dialog->reject(); // a case that is done with it
+    });
+    return SelectDirectory("Каталог таблицы plast.bdf", directory, "plast.bdf");
+  }
+
+  ScopedConfigHome config;
+  TempDir dir;
+};
+
+struct ChoiceCase {
+  const char *Name;
+  std::string Chosen;               // selected in the dialog, or typed
+  std::optional<std::string> Opens; // the directory SelectDirectory gives
+  bool Typed = false;
+};
+
+TEST_F(DirectoryDialogTest, TakesADirectoryOrThePlastBdfInOne) {
+  const ChoiceCase cases[] = {
+      {"a directory", dir / "east", dir / "east"},
+      {"a directory below", dir / "west/deep", dir / "west/deep"},
+      {"the table in a directory", dir / "west/plast.bdf", dir / "west"},
+      {"the table, typed", dir / "west/plast.bdf", dir / "west", true},
+      {"a directory, typed", dir / "east", dir / "east", true},
+      {"another file", dir / "west/notes.txt", std::nullopt},
+      {"a table that is not there", dir / "east/plast.bdf", std::nullopt},
+  };
+  for (const ChoiceCase &c : cases) {
+    String directory = dir / "west";
+    bool enabled = false;
+    const bool chosen = Select(directory, [&](QFileDialog *dialog, QPushButton *choose) {
+      if (c.Typed) { // its last key after all the others
+        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        const QString path = QString::fromStdString(c.Chosen);
+        name->setText(path.chopped(1));
+        Application->ProcessMessages();
+        name->setText(path);
+      } else {
+        dialog->selectFile(QString::fromStdString(c.Chosen));
+      }
+      Application->ProcessMessages();
+      enabled = choose->isEnabled();
+      choose->click();
+    });
+    EXPECT_EQ(chosen, c.Opens.has_value()) << c.Name;
+    EXPECT_EQ(directory, c.Opens.value_or(dir / "west")) << c.Name;
+    if (c.Opens) {
+      EXPECT_TRUE(enabled) << c.Name << ": the dialog's OK button is on";
+    }
+  }
+}
+
+TEST_F(DirectoryDialogTest, ShowsDirectoriesAndTheTablesInRussian) {
+  String directory = dir / "west";
+  QStringList shown;
+  QString ok, cancel, opened;
+  bool native = true;
+  Select(directory, [&](QFileDialog *dialog, QPushButton *choose) {
+    native = !dialog->testOption(QFileDialog::DontUseNativeDialog);
+    opened = dialog->directory().absolutePath();
+    ok = choose->text();
+    cancel = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->text();
+    const auto *list = dialog->findChild<QAbstractItemView *>("listView");
+    QAbstractItemModel *files = list->model();
+    const QModelIndex root = list->rootIndex();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files->rowCount(root) >= 2; }));
+    Application->ProcessMessages();
+    for (int row = 0; row < files->rowCount(root); ++row)
+      shown << files->index(row, 0, root).data().toString();
+  });
+  EXPECT_FALSE(native) << "the native dialog shows no files";
+  EXPECT_EQ(opened.toStdString(), dir / "west");
+  shown.sort();
+  EXPECT_EQ(shown, QStringList({"deep", "plast.bdf"})) << shown.join(", ").toStdString();
+  EXPECT_EQ(ok.toStdString(), "&Выбрать");
+  EXPECT_EQ(cancel.toStdString(), "Отмена");
+}
+
+TEST_F(DirectoryDialogTest, CancelKeepsTheDirectoryAndTheHistoryStaysWithTheProgramsSettings) {
+  String directory = dir / "west";
+  const bool chosen = Select(directory, [](QFileDialog *dialog, QPushButton *) { dialog->reject(); });
+  EXPECT_FALSE(chosen);
+  EXPECT_EQ(directory, dir / "west");
+  // The toolkit's dialog writes its history as it goes.
+  EXPECT_EQ(ListDirectory(config.Path()), "plastedit");
+  EXPECT_EQ(ListDirectory(config.Path() + "/plastedit"), "QtProject.conf");
+  EXPECT_FALSE(Exists(SettingsFileName())) << "the program keeps nothing of its own";
 }
 
 } // namespace

@@ -6,13 +6,20 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QWindow>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "BoxRecorder.h"
 #include "FormFixture.h"
 #include "Forms.h"
 #include "QtInput.h"
+#include "Settings.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -128,6 +135,142 @@ TEST_F(FormTest, PopupHintShowsTheGridsOneHintEverywhereOnIt) {
   EXPECT_EQ(PopupHintAt(view->viewport(), {150, 60}), "Column hint");
   EXPECT_EQ(PopupHintAt(view->horizontalHeader()->viewport(), {20, 5}), "Column hint");
   EXPECT_EQ(PopupHintAt(button->Native(), {5, 5}), "");
+}
+
+// A form that keeps its place and size under a settings key, opened anew
+// as at each start of the program.
+class KeptGeometryTest : public ::testing::Test {
+protected:
+  void TearDown() override { form.reset(); }
+
+  QWidget *Open(const String &key = "Form/Geometry") {
+    form = std::make_unique<TForm>(nullptr);
+    form->ClientWidth = 400;
+    form->ClientHeight = 300;
+    form->Position = poDesktopCenter;
+    form->GeometryKey = key;
+    form->Show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form->Native()));
+    Application->ProcessMessages();
+    return form->Native();
+  }
+  void CloseForm() {
+    form->Close();
+    Application->ProcessMessages();
+    EXPECT_FALSE(form->Visible());
+  }
+  QRect Desktop() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
+  // Where the form opens with nothing kept: its frame centred on the
+  // desktop, the client at its designed size.
+  QRect Designed() const {
+    const QRect client = form->Native()->geometry(), frame = form->Native()->frameGeometry();
+    const QSize outer = QSize(400, 300) + frame.size() - client.size();
+    const QPoint corner = Desktop().topLeft() + QPoint((Desktop().width() - outer.width()) / 2,
+                                                       (Desktop().height() - outer.height()) / 2);
+    return QRect(corner + client.topLeft() - frame.topLeft(), QSize(400, 300));
+  }
+
+  ScopedConfigHome config;
+  std::unique_ptr<TForm> form;
+};
+
+struct KeptCase {
+  const char *Name;
+  std::function<void(QWidget *)> Leave; // what the user does before closing
+  bool Kept;                            // a settings file is written
+  // The client's place at the next start, from the designed one and the
+  // desktop.
+  std::function<QRect(QRect designed, QRect desktop)> Opens;
+  bool Maximised = false;
+};
+
+TEST_F(KeptGeometryTest, TheNextStartOpensWhereTheUserLeftTheWindow) {
+  const KeptCase cases[] = {
+      {"moved and made larger", [](QWidget *w) { w->setGeometry(50, 60, 500, 350); }, true,
+       [](QRect, QRect) { return QRect(50, 60, 500, 350); }},
+      {"made smaller where it is", [](QWidget *w) { w->resize(250, 120); }, true,
+       [](QRect designed, QRect) { return QRect(designed.topLeft(), QSize(250, 120)); }},
+      {"moved only", [](QWidget *w) { w->move(w->pos() + QPoint(1, 0)); }, true,
+       [](QRect designed, QRect) { return designed.translated(1, 0); }},
+      {"maximised", [](QWidget *w) { w->showMaximized(); }, true,
+       [](QRect, QRect desktop) { return desktop; }, true},
+      {"left where it opened", [](QWidget *) {}, false, [](QRect designed, QRect) { return designed; }},
+  };
+  for (const KeptCase &c : cases) {
+    std::filesystem::remove_all(config.Path() + "/plastedit");
+    QWidget *window = Open();
+    const QRect designed = Designed();
+    ASSERT_EQ(window->geometry(), designed) << c.Name << ": nothing kept yet";
+    c.Leave(window);
+    Application->ProcessMessages();
+    CloseForm();
+    EXPECT_EQ(Exists(SettingsFileName()), c.Kept) << c.Name;
+    window = Open();
+    EXPECT_EQ(window->isMaximized(), c.Maximised) << c.Name;
+    EXPECT_EQ(c.Maximised ? window->frameGeometry() : window->geometry(),
+              c.Opens(designed, Desktop()))
+        << c.Name;
+    CloseForm();
+  }
+}
+
+TEST_F(KeptGeometryTest, AMaximisedWindowGoesBackToItsOwnSizeAfterTheNextStart) {
+  QWidget *window = Open();
+  window->setGeometry(30, 40, 300, 200);
+  Application->ProcessMessages();
+  window->showMaximized();
+  Application->ProcessMessages();
+  CloseForm();
+  window = Open();
+  ASSERT_TRUE(window->isMaximized());
+  window->showNormal();
+  Application->ProcessMessages();
+  EXPECT_EQ(window->geometry(), QRect(30, 40, 300, 200));
+}
+
+TEST_F(KeptGeometryTest, APlaceBeyondTheDesktopComesBackInsideIt) {
+  // Kept on a larger screen.
+  struct Case {
+    const char *Name;
+    QRect Left;
+  } cases[] = {
+      {"far right and below", {Desktop().right() + 500, Desktop().bottom() + 400, 300, 200}},
+      {"right at the edge", {Desktop().right() - 100, Desktop().top() + 10, 300, 200}},
+      {"larger than the desktop", {-50, -50, Desktop().width() + 600, Desktop().height() + 400}},
+  };
+  for (const Case &c : cases) {
+    QWidget *window = Open();
+    window->setGeometry(c.Left);
+    Application->ProcessMessages();
+    CloseForm();
+    window = Open();
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(Desktop().contains(frame)) << c.Name << ": the frame from " << frame.x() << ","
+                                           << frame.y() << " is " << frame.width() << "x"
+                                           << frame.height();
+    CloseForm();
+  }
+}
+
+TEST_F(KeptGeometryTest, KeptBytesThatAreNoPlaceOpenTheWindowAsDesigned) {
+  for (const String &bytes : {String("not a geometry"), String("\x01\xd9\xd0\xcb\0\x03", 6)}) {
+    std::filesystem::create_directories(config.Path() + "/plastedit");
+    ASSERT_TRUE(WriteBinarySetting("Form/Geometry", bytes));
+    QWidget *window = Open();
+    EXPECT_EQ(window->geometry(), Designed()) << bytes.size() << " bytes";
+    EXPECT_FALSE(window->isMaximized());
+    CloseForm();
+  }
+}
+
+TEST_F(KeptGeometryTest, AFormWithoutAKeyKeepsNothing) {
+  QWidget *window = Open("");
+  window->setGeometry(50, 60, 500, 350);
+  Application->ProcessMessages();
+  CloseForm();
+  EXPECT_EQ(ListDirectory(config.Path()), "");
+  window = Open("");
+  EXPECT_EQ(window->geometry(), Designed());
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableWidget>
 #include <QTest>
 
@@ -126,6 +128,39 @@ TEST_F(ColWidthsTest, WithoutColSizingTheUserCannotResize) {
   DragHeaderBorder(grid, 2, 40);
   EXPECT_EQ(grid->ColWidths[2], 47);
   EXPECT_TRUE(senders.empty());
+}
+
+// The header's margin on either side of its text, as the style draws it.
+int HeaderMargin(QHeaderView *header) {
+  QStyleOptionHeader option;
+  option.initFrom(header);
+  return header->style()->pixelMetric(QStyle::PM_HeaderMargin, &option, header);
+}
+
+TEST_F(ColWidthsTest, HeaderWidthShowsTheHeaderWholeAndNoWider) {
+  const char *const headers[] = {"Пласт", "GN, куб.м/куб.м", "Предприятие", "Ya, %"};
+  for (int pointSize : {8, 14}) {
+    QFont font = view->font();
+    font.setPointSize(pointSize);
+    form->Native()->setFont(font); // the grid's font follows the window's
+    QHeaderView *header = view->horizontalHeader();
+    const int margin = HeaderMargin(header);
+    for (int col = 1; col <= 4; ++col) {
+      const QString text = QString::fromUtf8(headers[col - 1]);
+      grid->Cells[col][0] = text.toStdString();
+      const int width = grid->HeaderWidth(col);
+      const QFontMetrics metrics = header->fontMetrics();
+      EXPECT_EQ(metrics.elidedText(text, Qt::ElideRight, width - 2 * margin), text)
+          << headers[col - 1] << " at " << pointSize << " points is cut at " << width;
+      EXPECT_NE(metrics.elidedText(text, Qt::ElideRight, width - 2 * margin - 1), text)
+          << headers[col - 1] << " at " << pointSize << " points: " << width << " is wider than it needs";
+      EXPECT_EQ(grid->ColWidths[col], 47) << "asking sets no width";
+    }
+  }
+  grid->Cells[1][0] = "";
+  EXPECT_EQ(grid->HeaderWidth(1), 2 * HeaderMargin(view->horizontalHeader())) << "an empty header";
+  EXPECT_EQ(grid->HeaderWidth(0), 0) << "the fixed column has no header text";
+  EXPECT_EQ(grid->HeaderWidth(5), 0) << "no such column";
 }
 
 } // namespace

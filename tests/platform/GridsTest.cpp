@@ -518,4 +518,41 @@ TEST_F(GridTest, EscapeGoesBackToWhatCodeLastWroteOrToWhereTheEditRestarted) {
   EXPECT_EQ(String(grid->Cells[1][1]), "2");
 }
 
+struct ClaimedKeyCase {
+  const char *ShortCut; // of the window's button; empty for none
+  Qt::Key Key;
+  Qt::KeyboardModifiers Modifiers;
+  const char *Text; // the editor's text after the key, the caret at its start
+  int Clicks;
+};
+
+// A key that presses a button of the window is the button's, also where the
+// line edit has a use of its own for it.
+TEST_F(GridTest, AKeyThatPressesAButtonOfTheWindowIsTheButtons) {
+  const ClaimedKeyCase cases[] = {
+      {"Ctrl+Del", Qt::Key_Delete, Qt::ControlModifier, "one two", 1},
+      {"Ctrl+Del", Qt::Key_Delete, Qt::ControlModifier | Qt::KeypadModifier, "one two", 1},
+      {"", Qt::Key_Delete, Qt::ControlModifier, "two", 0}, // the editor's delete-word key
+      {"Ctrl+Del", Qt::Key_Delete, Qt::NoModifier, "ne two", 0},
+      {"Ctrl+N", Qt::Key_N, Qt::ControlModifier, "one two", 1},
+      {"Ctrl+N", Qt::Key_Delete, Qt::ControlModifier, "two", 0},
+  };
+  int clicks = 0;
+  button->OnClick = [&](TObject *) { ++clicks; };
+  for (const ClaimedKeyCase &c : cases) {
+    clicks = 0;
+    button->ShortCut = c.ShortCut;
+    grid->Cells[1][1] = "one two";
+    FocusGrid();
+    QLineEdit *editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("one two");
+    editor->setCursorPosition(0);
+    QTest::keyClick(editor, c.Key, c.Modifiers);
+    Application->ProcessMessages();
+    EXPECT_EQ(editor->text().toStdString(), c.Text) << c.ShortCut << " " << c.Modifiers.toInt();
+    EXPECT_EQ(clicks, c.Clicks) << c.ShortCut << " " << c.Modifiers.toInt();
+  }
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <vector>
 
+#include <QSettings>
+
 #include "Settings.h"
 #include "TestFiles.h"
 
@@ -60,6 +62,34 @@ TEST_F(SettingsTest, AFileThatCannotBeWrittenIsToldAndHurtsNothing) {
   EXPECT_FALSE(WriteColWidths("FormNas/ColWidths", {100}));
   EXPECT_TRUE(ReadColWidths("FormNas/ColWidths").empty());
   EXPECT_EQ(ReadBytes(blocker), "a file where a directory should be");
+}
+
+TEST_F(SettingsTest, BytesComeBackAsTheyWereKept) {
+  const String bytes[] = {String("\x01\xd9\xd0\xcb\0\x03\0\0\xff", 9), "plain", String(1, '\0')};
+  for (const String &kept : bytes) {
+    ASSERT_TRUE(WriteBinarySetting("FormNas/Geometry", kept));
+    EXPECT_EQ(ReadBinarySetting("FormNas/Geometry"), kept) << kept.size() << " bytes";
+  }
+  EXPECT_EQ(ReadBinarySetting("FormNas/Other"), "");
+  ASSERT_TRUE(WriteColWidths("FormNas/ColWidths", {60}));
+  EXPECT_EQ(ReadBinarySetting("FormNas/Geometry"), bytes[2]) << "kept beside the widths";
+  EXPECT_EQ(ReadColWidths("FormNas/ColWidths"), std::vector<int>{60});
+
+  const std::string blocker = config.Path() + "/blocker";
+  WriteBytes(blocker, "x");
+  ::setenv("XDG_CONFIG_HOME", blocker.c_str(), 1);
+  EXPECT_FALSE(WriteBinarySetting("FormNas/Geometry", "y"));
+  EXPECT_EQ(ReadBinarySetting("FormNas/Geometry"), "");
+}
+
+TEST_F(SettingsTest, TheToolkitsOwnSettingsLiveBesideOurs) {
+  KeepToolkitSettingsWithOurs();
+  {
+    QSettings toolkit(QSettings::UserScope, "QtProject");
+    toolkit.setValue("FileDialog/history", "somewhere");
+  }
+  EXPECT_EQ(ListDirectory(config.Path()), "plastedit");
+  EXPECT_EQ(ListDirectory(config.Path() + "/plastedit"), "QtProject.conf");
 }
 
 } // namespace

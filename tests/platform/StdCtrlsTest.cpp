@@ -1,7 +1,9 @@
 // The push button.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTest>
+#include <QtTest/qtestkeyboard.h>
 
 #include "FormFixture.h"
 #include "StdCtrls.h"
@@ -19,6 +21,44 @@ TEST_F(FormTest, SpaceAndEnterPressAFocusedButton) {
   EXPECT_EQ(clicks, 2);
   QTest::mouseClick(button->Native(), Qt::LeftButton);
   EXPECT_EQ(clicks, 3);
+}
+
+// A key press reaches the shortcut map as a real keyboard's does, first or
+// as the repeat of a key held down.
+bool PressShortcut(QWidget *focus, Qt::Key key, Qt::KeyboardModifiers modifiers, bool repeat) {
+  return qt_sendShortcutOverrideEvent(focus, 0, key, modifiers, QString(), repeat);
+}
+
+TEST_F(FormTest, AShortCutPressesTheButtonOncePerPressAnywhereInTheWindow) {
+  int clicks = 0;
+  button->OnClick = [&](TObject *) { ++clicks; };
+  button->ShortCut = "Ctrl+N";
+  EXPECT_EQ(String(button->ShortCut), "Ctrl+N");
+  ShowForm();
+  grid->SetFocus();
+  Application->ProcessMessages();
+  QWidget *focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  struct Press {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    bool Repeat;
+    int Clicks; // after the press
+  } presses[] = {
+      {Qt::Key_N, Qt::ControlModifier, false, 1},
+      {Qt::Key_N, Qt::ControlModifier, true, 1}, // held down: no second command
+      {Qt::Key_N, Qt::ControlModifier, false, 2},
+      {Qt::Key_N, Qt::NoModifier, false, 2},
+      {Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier, false, 2},
+  };
+  for (const Press &p : presses) {
+    PressShortcut(focus, p.Key, p.Modifiers, p.Repeat);
+    Application->ProcessMessages();
+    EXPECT_EQ(clicks, p.Clicks) << p.Key << " " << p.Modifiers.toInt() << " repeat " << p.Repeat;
+  }
+  button->ShortCut = "";
+  PressShortcut(focus, Qt::Key_N, Qt::ControlModifier, false);
+  EXPECT_EQ(clicks, 2) << "no key, no shortcut";
 }
 
 } // namespace

@@ -145,9 +145,13 @@ expect_main_has_keyboard() {
   wait_until 10 has_keyboard "$window" || fail "the main window did not get the keyboard back"
 }
 
-# Grid cells and buttons, in the window's client coordinates.
+# Grid cells and buttons, in the window's client coordinates: the design's
+# logical pixels times the scale. The buttons lie 23 pixels above the bottom
+# edge, wherever that is.
+scale=${QT_SCALE_FACTOR:-1}
 click_cell() { # COLUMN ROW
-  xdotool mousemove --window "$window" $((1 + 47 + 47 * ($1 - 1) + 23)) $((4 + 15 + 15 * ($2 - 1) + 7)) click 1
+  xdotool mousemove --window "$window" $(((1 + 47 + 47 * ($1 - 1) + 23) * scale)) \
+    $(((4 + 15 + 15 * ($2 - 1) + 7) * scale)) click 1
 }
 # Selects the block from one cell to another, as a shift-click does.
 select_cells() { # COLUMN ROW COLUMN ROW
@@ -163,11 +167,13 @@ clear_cell() { # COLUMN ROW
 }
 button_x() {
   case $1 in
-  Сохранить) echo 371 ;; Удалить) echo 465 ;; Новый) echo 557 ;; Закрыть) echo 686 ;;
+  Сохранить) echo $((371 * scale)) ;; Удалить) echo $((465 * scale)) ;;
+  Новый) echo $((557 * scale)) ;; Закрыть) echo $((686 * scale)) ;;
   *) fail "no button $1" ;;
   esac
 }
-click_button() { xdotool mousemove --window "$window" "$(button_x "$1")" 502 click 1; }
+button_y() { xwininfo -id "$window" | awk -v s="$scale" '/Height:/ {print $2 - 33 * s}'; }
+click_button() { xdotool mousemove --window "$window" "$(button_x "$1")" "$(button_y)" click 1; }
 # Clicks the close box of the window manager's frame, at its top right.
 click_close_box() {
   local x y w extents top
@@ -178,7 +184,7 @@ click_close_box() {
   xdotool mousemove $((x + w - 11)) $((y - top / 2 - 1)) click 1
 }
 double_click_button() {
-  xdotool mousemove --window "$window" "$(button_x "$1")" 502 click --repeat 2 --delay 90 1
+  xdotool mousemove --window "$window" "$(button_x "$1")" "$(button_y)" click --repeat 2 --delay 90 1
 }
 type_text() { xdotool type --delay 60 "$1"; }
 keys() { xdotool key --delay 60 "$@"; }
@@ -256,4 +262,70 @@ without_record() { # FILE RECORD
 # Prints a record line: three texts (Windows-1251 bytes) and twelve numbers.
 record_line() {
   LC_ALL=C printf '%25s %25s %15s %6.2f %6.2f %6.2f %6.1f %6.1f %7.3f %7.3f %7.3f %6.1f %6.3f %6.3f %6.3f' "$@"
+}
+
+# The window's client area on the screen, from the X server: X Y WIDTH HEIGHT.
+client_geometry() {
+  xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
+    /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
+}
+screen_size() { xwininfo -root | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'; }
+# The window manager's frame around the client: LEFT RIGHT TOP BOTTOM.
+frame_extents() { xprop -id "$window" _NET_FRAME_EXTENTS | tr -d ',' | awk '{print $3, $4, $5, $6}'; }
+is_maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
+
+# Maximises or restores the window as a person does: a double click on its
+# title bar.
+toggle_maximised() {
+  local x y w h left right top bottom
+  read -r x y w h < <(client_geometry)
+  read -r left right top bottom < <(frame_extents)
+  xdotool mousemove $((x + w / 2)) $((y - top / 2)) click --repeat 2 --delay 80 1
+}
+
+# Drags the window's bottom right corner by DX, DY with the mouse.
+drag_corner() { # DX DY
+  local x y w h left right top bottom
+  read -r x y w h < <(client_geometry)
+  read -r left right top bottom < <(frame_extents)
+  local cx=$((x + w - 4)) cy=$((y + h + bottom / 2))
+  xdotool mousemove "$cx" "$cy" mousedown 1
+  sleep 0.2
+  xdotool mousemove $((cx + $1 / 2)) $((cy + $2 / 2))
+  sleep 0.2
+  xdotool mousemove $((cx + $1)) $((cy + $2))
+  sleep 0.2
+  xdotool mouseup 1
+}
+
+# Prints the x of each vertical grid line that crosses a grid row, in an
+# image of the client: the pixel columns of one grey from the row's top to
+# its bottom line, left of the first record column included.
+column_borders() { # IMAGE ROW
+  local top=$((4 + 1 + 15 * $2))
+  convert "$1" -crop "x13+0+$top" +repage -colorspace gray -depth 8 txt:- |
+    awk -F'[,: ()]+' 'NR > 1 {
+        x = $1; v = $3
+        if (!(x in low) || v < low[x]) low[x] = v
+        if (!(x in high) || v > high[x]) high[x] = v
+        if (x > last) last = x
+      }
+      END {
+        for (x = 40; x <= last; x++) if (low[x] == high[x] && high[x] < 230) printf "%d ", x
+        print ""
+      }'
+}
+
+# Prints the first and last x of the dark pixels of a grid row between two
+# x, in an image of the client; nothing where no text is. Row 0 is the
+# header.
+row_ink() { # IMAGE LEFT RIGHT ROW
+  convert "$1" -crop "$(($3 - $2 - 1))x13+$(($2 + 1))+$((6 + 15 * $4))" +repage -colorspace gray \
+    -depth 8 txt:- |
+    awk -F'[,: ()]+' -v from="$(($2 + 1))" 'NR > 1 && $3 < 140 {
+        x = $1 + from
+        if (first == "" || x < first) first = x
+        if (x > last) last = x
+      }
+      END { if (first != "") print first, last }'
 }

@@ -11,6 +11,12 @@ case_script=$2
 XDG_RUNTIME_DIR=$(mktemp -d -t plastedit-runtime-XXXXXX)
 XDG_CONFIG_HOME=$(mktemp -d -t plastedit-config-XXXXXX)
 export XDG_RUNTIME_DIR XDG_CONFIG_HOME
+# The user of these sessions has set every column to 47 pixels, so that a case
+# finds a cell by its column's number; a case of the first start removes the
+# file.
+mkdir -p "$XDG_CONFIG_HOME/plastedit"
+printf '[FormNas]\nColWidths=%s\n' "$(printf '47, %.0s' $(seq 14))47" \
+  >"$XDG_CONFIG_HOME/plastedit/plastedit.conf"
 wm_pid=
 cleanup() {
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
@@ -27,4 +33,9 @@ if [ "$WINDOW_MANAGER" = openbox ]; then
   done
   managing || { echo "openbox did not start"; exit 1; }
 fi
+# The first key xdotool sends switches the X server to its keyboard, and
+# openbox, told that the keyboard map changed, takes its keys anew: a key of
+# a case sent meanwhile, such as Alt+F4, would be lost. A Shift goes first.
+xdotool key shift
+sleep 0.3
 bash "$case_script"

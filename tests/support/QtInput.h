@@ -38,10 +38,14 @@ inline QLineEdit *CellEditor(TStringGrid *grid) {
   return nullptr;
 }
 
-// Clicks grid cell (col, row) and waits for its editor to open.
+// Scrolls grid cell (col, row) into view, as a person does to see it, clicks
+// it and waits for its editor to open.
 inline QLineEdit *ClickCell(TStringGrid *grid, int col, int row) {
   auto *view = static_cast<QAbstractItemView *>(grid->Native());
-  QRect rect = view->visualRect(view->model()->index(row - 1, col - 1));
+  const QModelIndex index = view->model()->index(row - 1, col - 1);
+  view->scrollTo(index);
+  Application->ProcessMessages();
+  QRect rect = view->visualRect(index);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
   Application->ProcessMessages();
   return CellEditor(grid);

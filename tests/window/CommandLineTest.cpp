@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 
@@ -18,6 +19,7 @@
 #include "Records.h"
 #include "Settings.h"
 #include "TestFiles.h"
+#include "Unprivileged.h"
 #include "Version.h"
 
 namespace {
@@ -116,8 +118,8 @@ protected:
     return EnterTableDirectory(line);
   }
 
-  // Answers the next directory dialog with a directory, or Cancel; keeps the
-  // directory it opened in.
+  // Answers the next directory dialog with a directory or a file in one, or
+  // Cancel; keeps the directory it opened in.
   void AnswerDialog(std::optional<std::string> choice) {
     auto *timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [this, timer, choice] {
@@ -128,7 +130,7 @@ protected:
       timer->stop();
       opened = dialog->directory().absolutePath().toStdString();
       if (choice) {
-        dialog->setDirectory(QString::fromStdString(*choice));
+        dialog->selectFile(QString::fromStdString(*choice));
         static_cast<QDialog *>(dialog)->accept(); // public as a dialog's
       } else {
         dialog->reject();
@@ -224,10 +226,50 @@ TEST_F(TableDirectoryTest, CancelEndsWithNothingWritten) {
   AnswerDialog(std::nullopt);
   EXPECT_EQ(Enter(std::nullopt, true), 0);
   EXPECT_EQ(fs::current_path(), oldDirectory);
-  // The toolkit's dialog keeps its own history; the program keeps nothing.
-  EXPECT_FALSE(Exists(config.Path() + "/plastedit")) << ListDirectory(config.Path());
+  // The toolkit's dialog keeps its own history, beside the program's
+  // settings; the program keeps nothing.
+  EXPECT_EQ(ListDirectory(config.Path()), "plastedit");
+  EXPECT_EQ(ListDirectory(config.Path() + "/plastedit"), "QtProject.conf");
   EXPECT_EQ(ReadSetting(LastDirectorySetting), "");
   EXPECT_TRUE(boxes.Shown.empty());
+}
+
+TEST_F(TableDirectoryTest, ChoosingAPlastBdfInTheDialogOpensThatTable) {
+  fs::create_directories(dir / "west");
+  WriteBytes(dir / "west/plast.bdf", GoodFile(3));
+  AnswerDialog(dir / "west/plast.bdf");
+  ASSERT_EQ(Enter(std::nullopt, true), -1);
+  EXPECT_EQ(fs::current_path(), fs::path(dir / "west"));
+  EXPECT_EQ(ReadSetting(LastDirectorySetting), dir / "west") << "its directory is remembered";
+  OpenWindow();
+  EXPECT_EQ(form->Table.RecordCount, 3);
+  EXPECT_TRUE(boxes.Shown.empty());
+}
+
+// A directory that is there but may not be entered: it is no table's
+// directory to open, nor is the one the program started in.
+TEST_F(TableDirectoryTest, ADirectoryThatCannotBeEnteredIsToldAndEndsWithTheFailureStatus) {
+  fs::create_directories(dir / "locked");
+  WriteBytes(dir / "plast.bdf", GoodFile(1)); // where the program starts
+  fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read |
+                                  fs::perms::others_exec);
+  fs::permissions(dir / "locked", fs::perms::owner_all);
+  fs::current_path(dir.Path());
+  for (const std::string &argument : {dir / "locked", dir / "locked/plast.bdf"}) {
+    AsUnprivilegedUser([&] {
+      const int status = Enter(argument, false);
+      EXPECT_EQ(status, 1) << argument;
+      ASSERT_EQ(boxes.Shown.size(), 1u) << argument;
+      EXPECT_EQ(boxes.Shown[0].Text,
+                "Не удалось перейти в каталог " + dir / "locked" + ": " + SystemErrorText(EACCES) +
+                    ".")
+          << argument;
+      EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONSTOP);
+      EXPECT_EQ(fs::current_path(), fs::path(dir.Path())) << "still where it started";
+    });
+  }
+  fs::permissions(dir / "locked", fs::perms::owner_all | fs::perms::group_all);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 #include <QClipboard>
+#include <QtTest/qtestkeyboard.h>
 
 #include "CellText.h"
 #include "ContextMenu.h"
@@ -838,6 +839,91 @@ TEST_F(NewTest, RefusesTheHundredAndFirstRecord) {
   EXPECT_EQ(boxes.Shown[0].Caption, "Повторите ввод");
   EXPECT_EQ(form->Table.RecordCount, MaxFluidRecords);
   EXPECT_EQ(form->StringGrid1->RowCount, MaxFluidRecords + 1);
+}
+
+// Новый and Удалить запись on their keys, as the buttons: Ctrl+N and
+// Ctrl+Delete, from the cell editor or from a button.
+class CommandKeysTest : public WindowTest {
+protected:
+  // Puts the focus where a case starts: on a cell's editor with the caret at
+  // the start of its text, or on a button after a click on a cell.
+  void FocusFrom(bool editor, int row) {
+    QLineEdit *cell = ClickCell(form->StringGrid1, 2, row);
+    ASSERT_NE(cell, nullptr);
+    if (editor) {
+      cell->setCursorPosition(0);
+    } else {
+      form->Button1->SetFocus();
+      Application->ProcessMessages();
+    }
+  }
+  // Presses a key as a keyboard does: the window's shortcuts see it first,
+  // a key held down repeats it.
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats = 0) {
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus, key, modifiers);
+    for (int i = 0; i < repeats; ++i)
+      qt_sendShortcutOverrideEvent(focus, 0, key, modifiers, QString(), true);
+    Application->ProcessMessages();
+  }
+};
+
+TEST_F(CommandKeysTest, CtrlNAddsARowWhereverTheFocusIs) {
+  for (bool editor : {true, false}) {
+    const std::string file = GoodFile(2);
+    Start(file);
+    FocusFrom(editor, 1);
+    Key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(form->Table.RecordCount, 3) << editor;
+    EXPECT_EQ(form->StringGrid1->RowCount, 4) << editor;
+    EXPECT_EQ(Cell(0, 3), "3") << editor;
+    EXPECT_EQ(Cell(2, 1), "Поле 1") << "the key types nothing";
+    EXPECT_EQ(ReadBytes(Path()), file) << "New saves nothing";
+    EXPECT_TRUE(boxes.Shown.empty());
+    Stop();
+  }
+}
+
+TEST_F(CommandKeysTest, CtrlDeleteDeletesTheSelectedRecordAndSaves) {
+  struct Case {
+    const char *Name;
+    bool Editor;
+    int Selected;
+    int Repeats; // of the key held down
+  } cases[] = {
+      {"from the cell editor", true, 2, 0},
+      {"from a button", false, 3, 0},
+      {"held down", true, 1, 3},
+  };
+  for (const Case &c : cases) {
+    Start(GoodFile(4));
+    FocusFrom(c.Editor, c.Selected);
+    Key(Qt::Key_Delete, Qt::ControlModifier, c.Repeats);
+    EXPECT_TRUE(boxes.Shown.empty()) << c.Name;
+    EXPECT_EQ(form->Table.RecordCount, 3) << c.Name << ": one record goes";
+    GoodTable expected(4);
+    expected.Without(c.Selected - 1);
+    EXPECT_EQ(ReadBytes(Path()), expected.Bytes()) << c.Name;
+    Stop();
+  }
+}
+
+TEST_F(CommandKeysTest, WithoutARecordCtrlDeleteIsToldAsTheButton) {
+  Start(std::nullopt);
+  Key(Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(TakeBoxTexts(), std::vector<String>{SelectRecordToDelete});
+  EXPECT_FALSE(Exists(Path()));
+}
+
+TEST_F(CommandKeysTest, DeleteAloneStaysTheEditorsKey) {
+  const std::string file = GoodFile(2);
+  Start(file);
+  FocusFrom(true, 1);
+  Key(Qt::Key_Delete, Qt::NoModifier);
+  EXPECT_EQ(Cell(2, 1), "оле 1");
+  EXPECT_EQ(form->Table.RecordCount, 2);
+  EXPECT_EQ(ReadBytes(Path()), file);
+  EXPECT_TRUE(boxes.Shown.empty());
 }
 
 class HintTest : public WindowTest {};

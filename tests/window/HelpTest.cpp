@@ -35,18 +35,33 @@ protected:
   }
 };
 
-TEST_F(HelpTest, F1OnColumn7OpensTheHelpAtPCY) {
-  Start(GoodFile(2));
-  ASSERT_NE(ClickCell(form->StringGrid1, 7, 2), nullptr);
-  PressF1();
-  ASSERT_TRUE(form->HelpWindow1->Visible());
-  EXPECT_EQ(Browser()->windowTitle().toStdString(), "Справка");
-  EXPECT_EQ(form->HelpWindow1->Anchor(), "PCY");
-  EXPECT_EQ(TopLine(), "7. PCY, кг/куб.м");
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "not modal";
-  EXPECT_EQ(Browser()->windowModality(), Qt::NonModal);
-  EXPECT_TRUE(boxes.Shown.empty());
-  EXPECT_EQ(Cell(7, 2), "850.5") << "F1 types nothing into the cell";
+struct F1Case {
+  int Column;
+  const char *Anchor;
+  const char *TopLine;
+};
+
+TEST_F(HelpTest, F1OnAColumnOpensTheHelpAtItsSection) {
+  const F1Case cases[] = {
+      {1, "Enterprise", "1. Предприятие"},
+      {7, "PCY", "7. PCY, кг/куб.м"},
+      {15, "Ya", "15. Ya, %"}, // the last column
+  };
+  for (const F1Case &c : cases) {
+    Start(GoodFile(2));
+    const String before = Cell(c.Column, 2);
+    ASSERT_NE(ClickCell(form->StringGrid1, c.Column, 2), nullptr) << c.Column;
+    PressF1();
+    ASSERT_TRUE(form->HelpWindow1->Visible()) << c.Column;
+    EXPECT_EQ(Browser()->windowTitle().toStdString(), "Справка");
+    EXPECT_EQ(form->HelpWindow1->Anchor(), c.Anchor);
+    EXPECT_EQ(TopLine(), c.TopLine);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "not modal";
+    EXPECT_EQ(Browser()->windowModality(), Qt::NonModal);
+    EXPECT_TRUE(boxes.Shown.empty());
+    EXPECT_EQ(Cell(c.Column, 2), before) << "F1 types nothing into the cell";
+    Stop();
+  }
 }
 
 TEST_F(HelpTest, F1FromAButtonOpensAtTheGridsColumnAndStaysOneWindow) {
@@ -161,7 +176,8 @@ TEST_F(HelpTest, TellsHowToWorkWithTheProgramsOwnTexts) {
       "«" + std::string(WarningCaption) + "»",
       "шаги проверки с 1 по " + std::to_string(std::size(CheckSteps)),
       "plast.bdf.bak",
-      "шириной 47 пикселей",
+      "каждый столбец снова по ширине своего заголовка, но не уже 47 пикселей",
+      "кнопки остаются у нижнего края",
       "Закрыть</b> закрывает программу",
       HtmlText(SaveChangesQuestion),
       "<b>Ctrl+Z</b>",
@@ -174,6 +190,9 @@ TEST_F(HelpTest, TellsHowToWorkWithTheProgramsOwnTexts) {
       "похож на сохранённый в UTF-8",
       "<b>Tab</b>",
       "<b>Enter</b>",
+      "<b>Ctrl+S</b> сохраняет таблицу, как кнопка Сохранить",
+      "<b>Ctrl+N</b> добавляет запись, как кнопка Новый",
+      "<b>Ctrl+Delete</b> удаляет запись, на которой стоит курсор, как кнопка Удалить запись",
   };
   for (const std::string &text : expected)
     EXPECT_NE(page.find(text), std::string::npos) << text;

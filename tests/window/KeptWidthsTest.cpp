@@ -2,6 +2,7 @@
 #include <QFontMetrics>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "QtInput.h"
@@ -22,19 +23,27 @@ protected:
     Stop();
     Start(std::nullopt);
   }
+  // The first start's widths: each column fitted to its header, no narrower
+  // than the design's 47 pixels.
+  std::vector<int> Fitted() const {
+    std::vector<int> widths;
+    for (int column = 1; column <= FluidFieldCount; ++column)
+      widths.push_back(std::max(47, form->StringGrid1->HeaderWidth(column)));
+    return widths;
+  }
   void KeepByHand(const std::string &entries) {
     std::filesystem::create_directories(config.Path() + "/plastedit");
     WriteBytes(SettingsFileName(), "[FormNas]\nColWidths=" + entries + "\n");
   }
 };
 
-const std::vector<int> Design(FluidFieldCount, 47);
-
-TEST_F(KeptWidthsTest, FirstStartUsesTheDesignAndWritesNoSettings) {
+TEST_F(KeptWidthsTest, FirstStartFitsTheHeadersAndWritesNoSettings) {
   Start(GoodFile(2));
-  EXPECT_EQ(Widths(), Design);
+  EXPECT_EQ(Widths(), Fitted());
+  EXPECT_NE(Widths(), std::vector<int>(FluidFieldCount, 47)) << "some headers need more";
   Press(form->Button1);
-  Stop();
+  Press(form->Button3);
+  ASSERT_FALSE(form->Visible());
   EXPECT_FALSE(Exists(SettingsFileName())) << "nothing to keep before the user sets a width";
   EXPECT_EQ(ListDirectory(config.Path()), "");
 }
@@ -43,9 +52,9 @@ TEST_F(KeptWidthsTest, DraggedWidthsComeBackAtTheNextStart) {
   Start(GoodFile(2));
   DragHeaderBorder(form->StringGrid1, 2, 60);
   DragHeaderBorder(form->StringGrid1, 5, 25);
-  std::vector<int> expected = Design;
-  expected[1] = 107;
-  expected[4] = 72;
+  std::vector<int> expected = Fitted();
+  expected[1] += 60;
+  expected[4] += 25;
   ASSERT_EQ(Widths(), expected);
   EXPECT_TRUE(Exists(SettingsFileName()));
   Restart();
@@ -54,7 +63,7 @@ TEST_F(KeptWidthsTest, DraggedWidthsComeBackAtTheNextStart) {
 
   std::filesystem::remove(SettingsFileName());
   Restart();
-  EXPECT_EQ(Widths(), Design) << "without the settings, the design's widths";
+  EXPECT_EQ(Widths(), Fitted()) << "without the settings, the first start's widths";
   EXPECT_TRUE(boxes.Shown.empty());
 }
 
@@ -74,22 +83,29 @@ TEST_F(KeptWidthsTest, DoubleClickFitsTheColumnToItsWidestTextAndKeepsIt) {
   EXPECT_EQ(form->StringGrid1->ColWidths[2], fitted);
 }
 
+constexpr int F = -1; // the column's first-start width
+
 struct KeptCase {
   const char *Entries;
   std::vector<int> Widths;
 };
 
-TEST_F(KeptWidthsTest, KeptEntriesThatAreNoWidthsLeaveTheDesign) {
+TEST_F(KeptWidthsTest, KeptEntriesThatAreNoWidthsLeaveTheFirstStartsWidth) {
   const KeptCase cases[] = {
       {"80, abc, -5, 0, 4001, 120, 1, 4000, 47, 47, 47, 47, 47, 47, 60, 999, 999",
-       {80, 47, 47, 47, 47, 120, 1, MaxKeptColWidth, 47, 47, 47, 47, 47, 47, 60}},
-      {"90, 91", {90, 91, 47, 47, 47, 47, 47, 47, 47, 47, 47, 47, 47, 47, 47}},
-      {"", Design},
+       {80, F, F, F, F, 120, 1, MaxKeptColWidth, 47, 47, 47, 47, 47, 47, 60}},
+      {"90, 91", {90, 91, F, F, F, F, F, F, F, F, F, F, F, F, F}},
+      {"", {F, F, F, F, F, F, F, F, F, F, F, F, F, F, F}},
   };
   for (const KeptCase &c : cases) {
     KeepByHand(c.Entries);
     Start(std::nullopt);
-    EXPECT_EQ(Widths(), c.Widths) << c.Entries;
+    std::vector<int> expected = c.Widths;
+    const std::vector<int> fitted = Fitted();
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      if (expected[i] == F)
+        expected[i] = fitted[i];
+    EXPECT_EQ(Widths(), expected) << c.Entries;
     Stop();
   }
   EXPECT_TRUE(boxes.Shown.empty());
@@ -100,8 +116,9 @@ TEST_F(KeptWidthsTest, SettingsThatCannotBeWrittenChangeNothingElse) {
   WriteBytes(blocker, "x");
   ::setenv("XDG_CONFIG_HOME", blocker.c_str(), 1);
   Start(GoodFile(1));
+  const int before = form->StringGrid1->ColWidths[3];
   DragHeaderBorder(form->StringGrid1, 3, 30);
-  EXPECT_EQ(form->StringGrid1->ColWidths[3], 77);
+  EXPECT_EQ(form->StringGrid1->ColWidths[3], before + 30);
   EXPECT_TRUE(boxes.Shown.empty()) << "the program works the same without its settings";
   Press(form->Button1);
   EXPECT_TRUE(boxes.Shown.empty());

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableWidget>
 
 #include <clocale>
@@ -13,6 +15,7 @@
 
 #include "GridTexts.h"
 #include "QtInput.h"
+#include "Settings.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -24,7 +27,8 @@ TEST_F(WindowTest, LooksAsDesigned) {
   QWidget *window = form->Native();
   EXPECT_EQ(ShownTitle(), "Теплофизические свойства пластовых флюидов — " + Path());
   EXPECT_EQ(window->size(), QSize(792, 535));
-  EXPECT_EQ(window->maximumSize(), QSize(792, 535));
+  EXPECT_EQ(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) << "no largest size";
+  EXPECT_EQ(window->minimumSize(), QSize(0, 0)) << "no smallest size";
   EXPECT_EQ(window->font().family(), "MS Sans Serif");
   EXPECT_EQ(window->font().pointSize(), 8);
 
@@ -48,8 +52,7 @@ TEST_F(WindowTest, LooksAsDesigned) {
   auto *grid = static_cast<QTableWidget *>(Native(form->StringGrid1));
   EXPECT_EQ(grid->geometry(), QRect(1, 4, 788, 477));
   EXPECT_EQ(form->StringGrid1->ColCount, 16);
-  EXPECT_EQ(grid->horizontalHeader()->sectionSize(0), 47);
-  EXPECT_EQ(grid->horizontalHeader()->sectionSize(14), 47);
+  EXPECT_EQ(form->StringGrid1->DefaultColWidth, 47);
   EXPECT_EQ(grid->verticalHeader()->width(), 47);
   EXPECT_EQ(grid->horizontalHeader()->height(), 15);
   EXPECT_EQ(form->StringGrid1->DefaultRowHeight, 15);
@@ -65,6 +68,41 @@ TEST_F(WindowTest, LooksAsDesigned) {
   EXPECT_TRUE(form->StatusBar1->SimplePanel);
 
   EXPECT_TRUE(form->Button3->Focused()) << "Закрыть is first in tab order";
+}
+
+// The header's margin on either side of its text, as the style draws it.
+int HeaderMargin(QHeaderView *header) {
+  QStyleOptionHeader option;
+  option.initFrom(header);
+  return header->style()->pixelMetric(QStyle::PM_HeaderMargin, &option, header);
+}
+
+TEST_F(WindowTest, FirstStartFitsEachColumnToItsHeaderAndNoNarrowerThanTheDesign) {
+  GoodTable table(2);
+  table.Texts[0][0] = Cp1251("Самотлорнефтегаз Западный"); // 25 characters
+  WriteBytes(Path(), table.Bytes());
+  Start(std::nullopt);
+  QHeaderView *header = static_cast<QTableWidget *>(Native(form->StringGrid1))->horizontalHeader();
+  const QFontMetrics metrics = header->fontMetrics();
+  const int margin = HeaderMargin(header);
+  for (const FluidField &field : FluidFields) {
+    const QString text = QString::fromUtf8(field.Header);
+    const int width = form->StringGrid1->ColWidths[field.Column];
+    EXPECT_GE(width, 47) << field.Header;
+    EXPECT_EQ(metrics.elidedText(text, Qt::ElideRight, width - 2 * margin), text)
+        << field.Header << " is cut at " << width;
+    if (width > 47) {
+      EXPECT_NE(metrics.elidedText(text, Qt::ElideRight, width - 2 * margin - 1), text)
+          << field.Header << ": " << width << " is wider than its header needs";
+    }
+  }
+  EXPECT_EQ(form->StringGrid1->ColWidths[3], 47) << "Пласт fits the design's width";
+  EXPECT_EQ(form->StringGrid1->ColWidths[15], 47) << "so does Ya, %";
+  EXPECT_GT(form->StringGrid1->ColWidths[6], 47) << "GN, куб.м/куб.м does not";
+  EXPECT_LT(form->StringGrid1->ColWidths[1],
+            metrics.horizontalAdvance("Самотлорнефтегаз Западный"))
+      << "the cells' texts do not widen a column";
+  EXPECT_EQ(ListDirectory(config.Path()), "") << "fitted widths are not kept";
 }
 
 TEST_F(WindowTest, OpensCentredOnTheDesktop) {
@@ -103,18 +141,65 @@ TEST_F(WindowTest, TabOrder) {
   }
 }
 
-TEST_F(WindowTest, SmallerWindowNarrowsTheGridAndKeepsTheButtons) {
+// Grid, buttons and status bar at a client size; the design is 792 by 535.
+struct LayoutAt {
+  QSize Client;
+  QRect Grid, StatusBar;
+  int ButtonsTop;
+};
+
+void ExpectLayout(TFormNas *form, const LayoutAt &at, const char *name) {
+  EXPECT_EQ(Native(form->StringGrid1)->geometry(), at.Grid) << name;
+  EXPECT_EQ(Native(form->StatusBar1)->geometry(), at.StatusBar) << name;
+  const QRect buttons[] = {{334, at.ButtonsTop, 75, 20}, {418, at.ButtonsTop, 94, 20},
+                           {520, at.ButtonsTop, 75, 20}, {643, at.ButtonsTop, 87, 20}};
+  TButton *const order[] = {form->Button1, form->Button2, form->Button4, form->Button3};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(Native(order[i])->geometry(), buttons[i])
+        << name << ": " << String(order[i]->Caption);
+}
+
+TEST_F(WindowTest, TheGridFollowsTheWindowsSizeAndTheButtonsItsBottomEdge) {
+  const LayoutAt cases[] = {
+      {{1000, 800}, {1, 4, 996, 742}, {0, 781, 1000, 19}, 757},
+      {{600, 400}, {1, 4, 596, 342}, {0, 381, 600, 19}, 357},
+      {{792, 487}, {1, 4, 788, 429}, {0, 468, 792, 19}, 444}, // at twice the scale
+      {{792, 535}, {1, 4, 788, 477}, {0, 516, 792, 19}, 492},
+  };
   Start(std::nullopt);
-  form->Native()->resize(600, 400);
+  for (const LayoutAt &c : cases) {
+    form->Native()->resize(c.Client);
+    Application->ProcessMessages();
+    ASSERT_EQ(form->Native()->size(), c.Client) << "any size is taken";
+    const std::string name = std::to_string(c.Client.width()) + "x" + std::to_string(c.Client.height());
+    ExpectLayout(form, c, name.c_str());
+  }
+}
+
+TEST_F(WindowTest, MaximisedTheGridShowsMore) {
+  Start(GoodFile(3));
+  form->Native()->showMaximized();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->Native()->isMaximized(); }));
   Application->ProcessMessages();
-  EXPECT_EQ(Native(form->StringGrid1)->geometry(), QRect(1, 4, 596, 342));
-  EXPECT_EQ(Native(form->Button3)->geometry(), QRect(643, 492, 87, 20));
-  EXPECT_EQ(Native(form->Button1)->geometry(), QRect(334, 492, 75, 20));
-  EXPECT_EQ(Native(form->StatusBar1)->geometry(), QRect(0, 381, 600, 19));
-  form->Native()->resize(1000, 800);
+  const QSize client = form->Native()->size();
+  ASSERT_GT(client.height(), 535);
+  ExpectLayout(form,
+               {client, {1, 4, client.width() - 4, client.height() - 58},
+                {0, client.height() - 19, client.width(), 19}, client.height() - 43},
+               "maximised");
+}
+
+TEST_F(WindowTest, OpensWhereAndAsLargeAsTheUserLeftIt) {
+  Start(GoodFile(1));
+  form->Native()->setGeometry(20, 30, 700, 450);
   Application->ProcessMessages();
-  EXPECT_EQ(form->Native()->size(), QSize(792, 535)) << "never larger than designed";
-  EXPECT_EQ(Native(form->StringGrid1)->geometry(), QRect(1, 4, 788, 477));
+  Press(form->Button3);
+  ASSERT_FALSE(form->Visible());
+  EXPECT_FALSE(ReadBinarySetting(GeometryKeyName).empty()) << "kept beside the column widths";
+  Stop();
+  Start(std::nullopt);
+  EXPECT_EQ(form->Native()->geometry(), QRect(20, 30, 700, 450));
+  ExpectLayout(form, {{700, 450}, {1, 4, 696, 392}, {0, 431, 700, 19}, 407}, "as left");
 }
 
 TEST_F(WindowTest, TitleNamesTheTableAndMarksUnsavedChanges) {

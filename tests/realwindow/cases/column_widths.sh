@@ -1,5 +1,5 @@
 # A column made wider by dragging its header's border keeps its width at the
-# next start; without the settings file the columns are 47 pixels again.
+# next start; without the settings file the columns fit their headers again.
 case_name=column_widths
 . "$(dirname "$0")/../lib.sh"
 begin
@@ -15,16 +15,19 @@ type_into_formation_at() {
   expect_file "$work/expected"
 }
 
-at "a start without resizing writes no settings"
+cp "$settings" "$work/widths-of-47" # the session's: every column 47 wide
+at "a first start without resizing writes no settings"
+rm "$settings"
 open_sample
 close_editor
 [ ! -e "$settings" ] || fail "a settings file was written"
+cp "$work/widths-of-47" "$settings"
 
 at "dragging the right border of Месторождение 60 pixels right"
 open_sample
 xdotool mousemove --window "$window" 142 11 mousedown 1 mousemove --window "$window" 172 11 \
   mousemove --window "$window" 202 11 mouseup 1
-wait_until 10 test -e "$settings" || fail "the width was not kept"
+wait_until 10 grep -q '^ColWidths=47, 107, 47' "$settings" || fail "the width was not kept"
 close_editor
 grep -q '^ColWidths=47, 107, 47' "$settings" || fail "the settings hold $(cat "$settings")"
 
@@ -33,8 +36,11 @@ open_sample
 type_into_formation_at $((1 + 47 + 47 + 107 + 23))
 close_editor
 
-at "without the settings file the columns are 47 wide"
+at "without the settings file the columns fit their headers"
 rm "$settings"
 open_sample
-type_into_formation_at $((1 + 47 + 47 + 47 + 23))
+import -window "$window" "$work/fitted.png"
+borders=($(column_borders "$work/fitted.png" 1))
+[ $((borders[1] - borders[0])) -gt 47 ] || fail "Предприятие is not wider than 47: ${borders[*]}"
+type_into_formation_at $(((borders[2] + borders[3]) / 2))
 close_editor

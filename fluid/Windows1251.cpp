@@ -1,6 +1,7 @@
 #include "Windows1251.h"
 
 #include <array>
+#include <cerrno>
 #include <iconv.h>
 
 namespace {
@@ -40,20 +41,34 @@ bool Windows1251ToUtf8(std::string_view cp1251, std::string &utf8) {
 }
 
 bool IsWindows1251(std::string_view cp1251) {
-  // Asked of iconv once for each byte, so that the code page has one source.
-  static const std::array<bool, 256> defined = [] {
-    std::array<bool, 256> table{};
+  // Asked of iconv once for each byte, so that the code page has one source;
+  // asked again while the converter does not open.
+  static std::array<bool, 256> defined{};
+  static bool known = false;
+  if (!known) {
     std::string ignored;
-    for (std::size_t byte = 0; byte < table.size(); ++byte) {
+    for (std::size_t byte = 0; byte < defined.size(); ++byte) {
       const char c = static_cast<char>(byte);
-      table[byte] = Windows1251ToUtf8(std::string_view(&c, 1), ignored);
+      defined[byte] = Windows1251ToUtf8(std::string_view(&c, 1), ignored);
     }
-    return table;
-  }();
+    known = defined['A'];
+  }
   for (char c : cp1251)
     if (!defined[static_cast<unsigned char>(c)])
       return false;
   return true;
+}
+
+int CodePageConverterError() {
+  static constexpr const char *Pairs[][2] = {
+      {"WINDOWS-1251", "UTF-8"}, {"UTF-8", "WINDOWS-1251"}, {"UTF-32LE", "UTF-8"}};
+  for (const auto &pair : Pairs) {
+    iconv_t cd = ::iconv_open(pair[0], pair[1]);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+      return errno != 0 ? errno : EINVAL;
+    ::iconv_close(cd);
+  }
+  return 0;
 }
 
 bool IsUtf8(std::string_view text) {

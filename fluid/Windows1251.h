@@ -18,3 +18,8 @@ bool IsWindows1251(std::string_view cp1251);
 
 // Tells whether the text is well-formed UTF-8.
 bool IsUtf8(std::string_view text);
+
+// Returns the errno of the C library's converters between these codes when
+// one cannot be opened, so that a failed conversion is not blamed on a text;
+// 0 when all open.
+int CodePageConverterError();

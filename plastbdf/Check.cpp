@@ -11,6 +11,7 @@
 #include "ExitStatus.h"
 #include "FluidFile.h"
 #include "Plural.h"
+#include "PrintableText.h"
 #include "Problems.h"
 
 namespace {
@@ -37,7 +38,7 @@ public:
       ++Failing;
       Raise(ExitFailure);
       const RecordPlace &place = places_[static_cast<std::size_t>(record)];
-      out_ << path << ':' << place.Line << ':'
+      out_ << PrintableText(path) << ':' << place.Line << ':'
            << place.Offset + FieldOfColumn(problem->Column).Start + 1 << ": "
            << FieldWarning(problem->Warning, problem->Column) << '\n';
     }
@@ -57,8 +58,9 @@ public:
     // holds a table is not known.
     DIR *dir = ::opendir(directory.c_str());
     if (dir == nullptr) {
-      out_ << directory << ": Не удалось прочитать каталог " << directory << ": "
-           << SystemErrorText(errno) << '\n';
+      const int error = errno;
+      out_ << PrintableText(directory) << ": Не удалось прочитать каталог "
+           << PrintableText(directory) << ": " << SystemErrorText(error) << '\n';
       Raise(ExitFailure);
       return true;
     }
@@ -106,7 +108,7 @@ int RunCheck(std::span<const std::string> paths, bool recursive, std::ostream &o
         checker.CheckFile(file);
     }
     if (!found) {
-      Complain(err, path + ": нет таблицы " + DataFileName);
+      Complain(err, PrintableText(path) + ": нет таблицы " + DataFileName);
       checker.Raise(ExitUsage);
     }
   }

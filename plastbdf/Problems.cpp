@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "PrintableText.h"
 #include "RecordChecks.h"
 #include "Windows1251.h"
 
@@ -88,7 +89,7 @@ std::string FieldWarning(std::string_view warning, int column) {
 
 void WriteLoadError(std::ostream &out, const std::string &path, const FluidError &error) {
   if (error.Line > 0)
-    out << path << ':' << error.Line << ":1: " << error.Message() << '\n';
+    out << PrintableText(path) << ':' << error.Line << ":1: " << error.Message() << '\n';
   else
-    out << path << ": " << error.Message() << '\n';
+    out << PrintableText(path) << ": " << error.Message() << '\n';
 }

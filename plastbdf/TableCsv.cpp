@@ -14,6 +14,7 @@
 #include "ExitStatus.h"
 #include "FluidFile.h"
 #include "Plural.h"
+#include "PrintableText.h"
 #include "Problems.h"
 #include "RecordChecks.h"
 #include "Windows1251.h"
@@ -34,7 +35,7 @@ struct Problem {
 
 void Report(std::ostream &err, const std::string &path, const std::vector<Problem> &problems) {
   for (const Problem &p : problems)
-    err << path << ':' << p.Line << ':' << p.Field << ": " << p.Message << '\n';
+    err << PrintableText(path) << ':' << p.Line << ':' << p.Field << ": " << p.Message << '\n';
 }
 
 // Reads a whole file of at most CsvSizeLimit bytes; returns errno, or 0.
@@ -81,8 +82,9 @@ void TakeRow(const CsvRow &row, FluidTable &table, int record, FileTexts &texts,
   for (const FluidField &field : FluidFields) {
     const std::string_view cell = TrimCell(row.Fields[static_cast<std::size_t>(field.Column - 1)]);
     if (field.IsText()) {
+      const std::string_view text = WithoutFormulaGuard(cell);
       const std::size_t i = static_cast<std::size_t>(field.Column - 1);
-      texts.Lacking[i] = !Utf8ToWindows1251(cell, texts.Bytes[i]);
+      texts.Lacking[i] = !Utf8ToWindows1251(text, texts.Bytes[i]);
       continue;
     }
     double &value = RealValue(table, field.Column, record);
@@ -94,7 +96,7 @@ void TakeRow(const CsvRow &row, FluidTable &table, int record, FileTexts &texts,
       numbers = false;
       problems.push_back(
           {row.Line, field.Column,
-           "«" + std::string(cell) + "» — не число [" + FieldOfColumn(field.Column).Header + "]"});
+           "«" + PrintableText(cell) + "» — не число [" + FieldOfColumn(field.Column).Header + "]"});
     }
   }
   std::optional<RecordProblem> failed;
@@ -132,7 +134,7 @@ int RunExport(const std::string &path, const ExportFormat &format, std::ostream 
               std::ostream &err) {
   const std::string file = TableFileOf(path);
   if (!HoldsTable(file)) {
-    Complain(err, path + ": нет таблицы " + DataFileName);
+    Complain(err, PrintableText(path) + ": нет таблицы " + DataFileName);
     return ExitUsage;
   }
   auto table = std::make_unique<FluidTable>();
@@ -155,8 +157,10 @@ int RunExport(const std::string &path, const ExportFormat &format, std::ostream 
       if (!field.IsText()) {
         const double value = RealValue(*table, field.Column, record);
         cell = value == MissingValue ? "" : FormatCsvNumber(value, format.DecimalMark);
-      } else if (!Windows1251ToUtf8(texts.Bytes[static_cast<std::size_t>(field.Column - 1)],
-                                    cell)) {
+      } else if (Windows1251ToUtf8(texts.Bytes[static_cast<std::size_t>(field.Column - 1)],
+                                   cell)) {
+        cell = FormulaSafeCell(cell);
+      } else {
         const RecordPlace &place = places[static_cast<std::size_t>(record)];
         problems.push_back({place.Line, place.Offset + field.Start + 1,
                             FieldWarning(UnfitMessage(FitProblem::TextNotInCodePage, field.Column),
@@ -178,15 +182,23 @@ int RunExport(const std::string &path, const ExportFormat &format, std::ostream 
   return ExitSuccess;
 }
 
-int RunImport(const std::string &csvPath, const std::string &path, std::ostream &err) {
+int RunImport(const std::string &csvPath, const std::string &path, bool allowEmpty,
+              std::ostream &out, std::ostream &err) {
+  // Only a table's place, as the editor takes it.
+  if (TableDirectoryOf(path).empty()) {
+    Complain(err, NoTableLocation(path).Message());
+    return ExitUsage;
+  }
+  const std::string file = TableFileOf(path);
+  const std::string csvShown = PrintableText(csvPath);
   std::string bytes;
   bool tooLarge = false;
   if (const int error = ReadCsvFile(csvPath, bytes, tooLarge)) {
     if (error == ENOENT) {
-      Complain(err, csvPath + ": нет такого файла");
+      Complain(err, csvShown + ": нет такого файла");
       return ExitUsage;
     }
-    err << csvPath << ": " << ReadFailure(csvPath, error).Message() << '\n';
+    err << csvShown << ": " << ReadFailure(csvPath, error).Message() << '\n';
     return ExitFailure;
   }
   std::vector<Problem> problems;
@@ -197,7 +209,7 @@ int RunImport(const std::string &csvPath, const std::string &path, std::ostream 
   }
   const std::optional<std::string> text = DecodeCsvText(bytes);
   if (!text) {
-    err << csvPath << ": Файл не в UTF-8 и не в Windows-1251\n";
+    err << csvShown << ": Файл не в UTF-8 и не в Windows-1251\n";
     return ExitFailure;
   }
   char separator = 0;
@@ -218,7 +230,7 @@ int RunImport(const std::string &csvPath, const std::string &path, std::ostream 
         TrimCell(header.Fields[static_cast<std::size_t>(field.Column - 1)]);
     if (name != field.Header)
       problems.push_back({header.Line, field.Column,
-                          "Заголовок «" + std::string(name) + "» вместо «" + field.Header + "»"});
+                          "Заголовок «" + PrintableText(name) + "» вместо «" + field.Header + "»"});
   }
 
   auto table = std::make_unique<FluidTable>();
@@ -250,11 +262,27 @@ int RunImport(const std::string &csvPath, const std::string &path, std::ostream 
     Report(err, csvPath, problems);
     return ExitFailure;
   }
-  const std::string file = TableFileOf(path);
-  const SaveResult saved = SaveFluidFile(*table, texts, file.c_str(), false);
-  if (saved.Error) {
-    err << file << ": " << saved.Error.Message() << '\n';
+  if (table->RecordCount == 0 && !allowEmpty) {
+    err << csvShown
+        << ": в файле CSV нет ни одной записи; чтобы очистить таблицу, укажите --allow-empty\n";
     return ExitFailure;
   }
+  // The table as it is now: a save by anyone else from here on is noticed.
+  const FileStamp before = StampOfFile(file.c_str());
+  SaveOptions options;
+  options.Expected = &before;
+  const SaveResult saved = SaveFluidFile(*table, texts, file.c_str(), true, options);
+  if (saved.Error.Kind == FluidErrorKind::ChangedOnDisk) {
+    err << PrintableText(file) << ": таблица изменена другой программой во время записи\n";
+    return ExitFailure;
+  }
+  if (saved.Error) {
+    err << PrintableText(file) << ": " << saved.Error.Message() << '\n';
+    return ExitFailure;
+  }
+  if (saved.BackupMade)
+    out << "Прежняя таблица сохранена в " << PrintableText(saved.BackupPath) << '\n';
+  for (const FluidError &notice : saved.Notices)
+    Complain(err, notice.Message());
   return ExitSuccess;
 }

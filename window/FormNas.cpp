@@ -6,8 +6,12 @@
 #include "FluidFile.h"
 #include "GridTexts.h"
 #include "HelpPage.h"
+#include "PrintableText.h"
 #include "RecordChecks.h"
+#include "RecoveryCopy.h"
 #include "Settings.h"
+#include "TableLink.h"
+#include "Windows1251.h"
 
 TFormNas *FormNas = nullptr;
 
@@ -151,6 +155,13 @@ void TFormNas::FormShow(TObject *) {
   FillGrid(*this);
   if (loadError)
     Application->ShowException(Exception(loadError.Message()));
+  if (const int error = CodePageConverterError())
+    Application->ShowException(
+        Exception(SystemFailure(FluidErrorKind::ConverterUnavailable, DataFilePath, error).Message()));
+  // What a save of this table would meet, before anyone types into it.
+  for (const std::string &notice : {LinkNotice(DataFilePath), RecoveryNotice(DataFilePath)})
+    if (!notice.empty())
+      Application->MessageBox(ErrorBoxText(notice), Application->Title(), MB_OK | MB_ICONWARNING);
 }
 
 void TFormNas::Button3Click(TObject *) { Close(); }
@@ -188,6 +199,14 @@ bool TFormNas::TakeTexts(std::vector<RecordTexts> &texts, int skipRow,
         badColumn = column;
       }
   }
+  if (badColumn != 0) {
+    if (const int error = CodePageConverterError()) {
+      // Not the text's fault: the C library cannot convert at all.
+      Application->ShowException(Exception(
+          SystemFailure(FluidErrorKind::ConverterUnavailable, DataFilePath, error).Message()));
+      return false;
+    }
+  }
   FitProblem problem = badColumn != 0 ? FitProblem::TextNotInCodePage : FitProblem::None;
   const FluidError unfit = FindUnfitValue(reals, texts);
   if (unfit && (unfit.Record < badRecord ||
@@ -213,7 +232,7 @@ void TFormNas::Button1Click(TObject *) {
         RealValue(Table, column, i) = text.empty() ? MissingValue : StrToFloat(text);
       } catch (const EConvertError &E) {
         // Among a thousand cells the user could not find the one the box names.
-        Application->ShowException(E);
+        Application->ShowException(Exception(PrintableText(E.Message)));
         FocusCell(i, column);
         return;
       }
@@ -232,11 +251,15 @@ void TFormNas::Button1Click(TObject *) {
   SaveOptions options;
   options.Expected = &FileOnDisk;
   SaveResult saved = SaveFluidFile(Table, texts, DataFilePath, BackupPending, options);
-  if (saved.Error.Kind == FluidErrorKind::ChangedOnDisk) {
+  // The question is asked with the lock let go; each answer is judged
+  // against the file as it was when the question came up.
+  FileStamp seen;
+  while (saved.Error.Kind == FluidErrorKind::ChangedOnDisk) {
     if (Application->MessageBox(saved.Error.Message(), Application->Title(),
                                 MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
       return;
-    options.Expected = nullptr;
+    seen = saved.Stamp;
+    options.Expected = &seen;
     saved = SaveFluidFile(Table, texts, DataFilePath, BackupPending, options);
   }
   if (saved.Error) {
@@ -246,8 +269,11 @@ void TFormNas::Button1Click(TObject *) {
   BackupPending = false;
   FileOnDisk = saved.Stamp;
   if (saved.BackupMade)
-    Application->MessageBox("Прежний файл сохранён как " + String(DataFilePath) + ".bak.",
+    Application->MessageBox("Прежний файл сохранён как " + PrintableText(saved.BackupPath) + ".",
                             Application->Title(), MB_OK | MB_ICONINFORMATION);
+  for (const FluidError &notice : saved.Notices)
+    Application->MessageBox(ErrorBoxText(notice.Message()), Application->Title(),
+                            MB_OK | MB_ICONWARNING);
 }
 
 void TFormNas::Button2Click(TObject *Sender) {

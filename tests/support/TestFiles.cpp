@@ -132,3 +132,17 @@ ScopedConfigHome::~ScopedConfigHome() {
   else
     ::unsetenv("XDG_CONFIG_HOME");
 }
+
+ScopedStateHome::ScopedStateHome() {
+  const char *old = std::getenv("XDG_STATE_HOME");
+  hadOld_ = old != nullptr;
+  old_ = hadOld_ ? old : "";
+  ::setenv("XDG_STATE_HOME", dir_.Path().c_str(), 1);
+}
+
+ScopedStateHome::~ScopedStateHome() {
+  if (hadOld_)
+    ::setenv("XDG_STATE_HOME", old_.c_str(), 1);
+  else
+    ::unsetenv("XDG_STATE_HOME");
+}

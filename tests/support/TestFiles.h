@@ -81,3 +81,21 @@ private:
   std::string old_;
   bool hadOld_;
 };
+
+// Points XDG_STATE_HOME at a fresh directory for one scope, so that the
+// copies of rewrites in place land there and can be looked at.
+class ScopedStateHome {
+public:
+  ScopedStateHome();
+  ~ScopedStateHome();
+  ScopedStateHome(const ScopedStateHome &) = delete;
+  ScopedStateHome &operator=(const ScopedStateHome &) = delete;
+  const std::string &Path() const { return dir_.Path(); }
+  // Returns the directory the copies go to.
+  std::string Copies() const { return dir_.Path() + "/plastedit"; }
+
+private:
+  TempDir dir_;
+  std::string old_;
+  bool hadOld_;
+};

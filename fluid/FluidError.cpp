@@ -31,7 +31,7 @@ constexpr Reason Reasons[] = {
     {ETXTBSY, "файл занят"},
     {ESTALE, "файл на сетевом диске изменён или удалён на сервере"},
     {EXDEV, "файлы находятся на разных файловых системах"},
-    {EINVAL, "недопустимая операция для этого файла"},
+    {EINVAL, "недопустимый аргумент"},
     {ETIMEDOUT, "время ожидания истекло"},
     {EMLINK, "у файла слишком много жёстких ссылок"},
     {ENXIO, "нет такого устройства или адреса"},
@@ -155,7 +155,8 @@ std::string FluidError::Message() const {
            SystemErrorText(SystemError);
   case FluidErrorKind::ConverterUnavailable:
     return "Не удалось открыть преобразование кодировки Windows-1251 библиотеки C: " +
-           SystemErrorText(SystemError);
+           (SystemError == EINVAL ? std::string("в системе нет такого преобразования")
+                                  : SystemErrorText(SystemError));
   case FluidErrorKind::NoTableLocation:
     return "«" + Shown(Path) + "» — не каталог и не файл plast.bdf в каталоге";
   }

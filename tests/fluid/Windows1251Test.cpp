@@ -1,9 +1,12 @@
 // Windows-1251 and UTF-8 through iconv.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <string>
 
 #include "TestFiles.h"
+#include "IconvFailure.h"
 #include "Windows1251.h"
 
 namespace {
@@ -60,6 +63,21 @@ TEST(Windows1251, WellFormedUtf8) {
   };
   for (const Case &c : cases)
     EXPECT_EQ(IsUtf8(c.Text), c.Expected) << c.Name;
+}
+
+// A converter that does not open is told as that, and forgotten once it
+// opens again.
+TEST(Windows1251, ConverterThatCannotBeOpenedIsToldAndNotRemembered) {
+  EXPECT_EQ(CodePageConverterError(), 0);
+  {
+    ScopedIconvFailure failure(EINVAL);
+    EXPECT_EQ(CodePageConverterError(), EINVAL);
+    std::string out;
+    EXPECT_FALSE(Utf8ToWindows1251("Запад", out));
+  }
+  EXPECT_EQ(CodePageConverterError(), 0);
+  EXPECT_TRUE(IsWindows1251(Cp1251("Запад")));
+  EXPECT_FALSE(IsWindows1251("\x98"));
 }
 
 } // namespace

@@ -7,7 +7,7 @@ export LC_ALL=C.UTF-8
 title="Теплофизические свойства пластовых флюидов"
 program=${PROGRAM:?} sample=${SAMPLE:?} out=${OUT:?}
 wm=${WINDOW_MANAGER:-openbox}
-work= pid= window= step="start"
+work= pid= window= step="start" on_exit=
 
 begin() {
   mkdir -p "$out"
@@ -18,10 +18,19 @@ begin() {
 finish_session() {
   local status=$?
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  [ -n "$on_exit" ] && "$on_exit" # a case's own undoing, before the scratch goes
   [ -n "$work" ] && rm -rf "$work"
   if [ "$status" -eq 0 ]; then
     echo "PASS $case_name"
   fi
+}
+
+# Ends a case that this machine cannot run, as skipped.
+skip() {
+  echo "SKIP [$case_name]: $*"
+  trap - EXIT
+  [ -n "$work" ] && rm -rf "$work"
+  exit 77
 }
 
 # Marks what the case does now, for the failure report.
@@ -104,6 +113,17 @@ close_box() {
     xdotool key "$how"
   fi
   wait_until 10 is_gone "$caption" || fail "the box \"$caption\" did not close with $how"
+}
+
+# Closes a box with a key where another box of the same caption follows it:
+# waits for that box's own window to go.
+is_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+close_box_before_next() {
+  local caption=$1 how=$2 box
+  box=$(wait_box "$caption")
+  wait_until 10 has_keyboard "$box" || fail "the box \"$caption\" does not have the keyboard"
+  xdotool key "$how"
+  wait_until 10 eval '! is_viewable '"$box" || fail "the box \"$caption\" did not close with $how"
 }
 
 # After a box: the main window has the keyboard again.

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "GridTexts.h"
 #include "QtInput.h"
 #include "WindowFixture.h"
@@ -206,6 +208,48 @@ TEST_F(WindowTest, IncompleteLoadIsToldAndShowsWhatWasRead) {
     EXPECT_EQ(ReadBytes(Path()), c.Bytes) << "the file stays as it was";
     Stop();
   }
+}
+
+// What a save of the table would meet is told at start, after the load's
+// own box: a link that a save would refuse, and copies that interrupted
+// rewrites in place left.
+TEST_F(WindowTest, StartTellsOfARefusedLinkAndOfLeftCopies) {
+  ScopedStateHome state;
+  std::filesystem::create_directory(dir / "other");
+  WriteBytes(dir / "other/table.bdf", GoodFile(2) + "\r\nshort");
+  ASSERT_EQ(::symlink("other/table.bdf", Path().c_str()), 0);
+  std::filesystem::create_directories(state.Copies());
+  std::string encoded;
+  for (char c : dir / "other/table.bdf")
+    encoded += c == '/' ? std::string("%2F") : std::string(1, c);
+  const std::string copy = state.Copies() + "/" + encoded + "@2024-06-11_10-20-30.bdf";
+  WriteBytes(copy, GoodFile(3));
+  StartHere(dir.Path());
+  ASSERT_EQ(boxes.Shown.size(), 2u);
+  EXPECT_NE(boxes.Shown[0].Text.find("прочитан не до конца"), std::string::npos);
+  EXPECT_EQ(boxes.Shown[1].Text, "Файл " + Path() + " — ссылка на " + dir / "other/table.bdf" +
+                                     ", запись через неё запрещена: сохранить правки этой "
+                                     "таблицы не удастся.");
+  EXPECT_EQ(boxes.Shown[1].Flags, MB_OK | MB_ICONWARNING);
+  EXPECT_EQ(form->Table.RecordCount, 2) << "the table is shown all the same";
+  Stop();
+
+  // A link the rule allows: the copies of its target are told.
+  boxes.Shown.clear();
+  ::unlink(Path().c_str());
+  std::filesystem::rename(dir / "other/table.bdf", dir / "other/plast.bdf");
+  WriteBytes(dir / "other/plast.bdf", GoodFile(2));
+  ASSERT_EQ(::symlink("other/plast.bdf", Path().c_str()), 0);
+  encoded.clear();
+  for (char c : dir / "other/plast.bdf")
+    encoded += c == '/' ? std::string("%2F") : std::string(1, c);
+  const std::string left = state.Copies() + "/" + encoded + "@2024-06-11_10-20-31.bdf";
+  WriteBytes(left, GoodFile(3));
+  StartHere(dir.Path());
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, "Запись файла " + Path() +
+                                     " на месте была прервана; прежняя таблица сохранена в " +
+                                     left + ".");
 }
 
 TEST_F(WindowTest, UnreadableFileIsTold) {

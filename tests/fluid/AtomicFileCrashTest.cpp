@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "AtomicFile.h"
 #include "FluidWriter.h"
 #include "Records.h"
 #include "RecoveryCopy.h"
@@ -26,6 +27,40 @@ void Pause(std::chrono::microseconds span) {
   }
 }
 
+// Starts a child that saves first and second in turn, the nth save with a
+// backup where backupEvery (0 for never) divides n, and kills it after the pause, once its
+// first save is done. Fails the test when the child stops by itself.
+void KillSavesAfter(std::chrono::microseconds pause, const std::string &path,
+                    const GoodTable &first, const GoodTable &second, long backupEvery,
+                    bool inPlace) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    if (inPlace) // the directory refuses every new file
+      SetFileFaultHookForTesting(
+          [](FileStep step) { return step == FileStep::CreateTemp ? EACCES : 0; });
+    for (long n = 0;; ++n) {
+      const GoodTable &table = n % 2 ? second : first;
+      if (SaveFluidFile(table.Table, table.Texts, path.c_str(), backupEvery > 0 && n % backupEvery == 0).Error)
+        ::_exit(1);
+      if (n == 0 && ::write(ready[1], "x", 1) != 1)
+        ::_exit(1);
+    }
+  }
+  ::close(ready[1]);
+  char byte;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child could not save";
+  ::close(ready[0]);
+  Pause(pause);
+  ASSERT_EQ(::kill(child, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped saving by itself, status " << status;
+}
+
 TEST(FluidCrash, KilledSavesLeaveOneWholeTableAndNoTemporaryFile) {
   TempDir dir;
   const std::string path = dir / "plast.bdf";
@@ -38,30 +73,9 @@ TEST(FluidCrash, KilledSavesLeaveOneWholeTableAndNoTemporaryFile) {
   std::uniform_int_distribution<int> moment(0, 4000);
   int leftBehind = 0;
   for (int round = 0; round < Kills; ++round) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      for (long n = 0;; ++n) {
-        const GoodTable &table = n % 2 ? second : first;
-        if (SaveFluidFile(table.Table, table.Texts, path.c_str(), n % 3 == 0).Error)
-          ::_exit(1);
-        if (n == 0 && ::write(ready[1], "x", 1) != 1)
-          ::_exit(1);
-      }
-    }
-    ::close(ready[1]);
-    char byte;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child could not save";
-    ::close(ready[0]);
-    Pause(std::chrono::microseconds(moment(random)));
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped saving by itself, status " << status;
-
+    KillSavesAfter(std::chrono::microseconds(moment(random)), path, first, second, 3, false);
+    if (HasFatalFailure())
+      return;
     for (const std::string &file : {path, path + ".bak"}) {
       const std::string bytes = ReadBytes(file);
       ASSERT_TRUE(bytes == tables[0] || bytes == tables[1])
@@ -92,31 +106,9 @@ TEST(FluidCrash, KilledRewritesInPlaceLeaveTheOldTableInACopy) {
   std::uniform_int_distribution<int> moment(0, 3000);
   int mixed = 0;
   for (int round = 0; round < InPlaceKills; ++round) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      // The directory refuses every new file.
-      SetFileFaultHookForTesting([](FileStep step) { return step == FileStep::CreateTemp ? EACCES : 0; });
-      for (long n = 0;; ++n) {
-        const GoodTable &table = n % 2 ? second : first;
-        if (SaveFluidFile(table.Table, table.Texts, path.c_str(), false).Error)
-          ::_exit(1);
-        if (n == 0 && ::write(ready[1], "x", 1) != 1)
-          ::_exit(1);
-      }
-    }
-    ::close(ready[1]);
-    char byte;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child could not save";
-    ::close(ready[0]);
-    Pause(std::chrono::microseconds(moment(random)));
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped saving by itself, status " << status;
+    KillSavesAfter(std::chrono::microseconds(moment(random)), path, first, second, 0, true);
+    if (HasFatalFailure())
+      return;
 
     const std::string bytes = ReadBytes(path);
     const std::vector<std::string> copies = RecoveryCopiesOf(path);

@@ -19,30 +19,6 @@
 
 namespace {
 
-// Sets an environment variable for one scope; null unsets it.
-class ScopedVariable {
-public:
-  ScopedVariable(const char *name, const char *value) : name_(name) {
-    const char *old = std::getenv(name);
-    had_ = old != nullptr;
-    old_ = had_ ? old : "";
-    if (value != nullptr)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedVariable() {
-    if (had_)
-      ::setenv(name_.c_str(), old_.c_str(), 1);
-    else
-      ::unsetenv(name_.c_str());
-  }
-
-private:
-  std::string name_, old_;
-  bool had_;
-};
-
 TEST(RecoveryCopy, DirectoryFollowsTheStateHome) {
   struct Case {
     const char *State, *Home;
@@ -54,8 +30,8 @@ TEST(RecoveryCopy, DirectoryFollowsTheStateHome) {
       {"relative/state", "/home/anna", "/home/anna/.local/state/plastedit"}, // must be absolute
   };
   for (const Case &c : cases) {
-    ScopedVariable state("XDG_STATE_HOME", c.State);
-    ScopedVariable home("HOME", c.Home);
+    ScopedEnv state("XDG_STATE_HOME", c.State);
+    ScopedEnv home("HOME", c.Home);
     EXPECT_EQ(RecoveryDirectory(), c.Expected) << (c.State ? c.State : "(unset)");
   }
 }
@@ -140,7 +116,7 @@ TEST(RecoveryCopy, NoCopyNoRewrite) {
   const std::string path = dir / "plast.bdf";
   WriteBytes(path, GoodFile(2));
   WriteBytes(notADirectory / "state", "a file where the directory should be");
-  ScopedVariable state("XDG_STATE_HOME", (notADirectory / "state").c_str());
+  ScopedEnv state("XDG_STATE_HOME", (notADirectory / "state").c_str());
   Sample sample(1);
   SaveResult result;
   {

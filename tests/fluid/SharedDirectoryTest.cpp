@@ -92,7 +92,8 @@ SaveResult SaveAs(unsigned uid, const std::vector<unsigned> &groups, const std::
   int pipefd[2];
   if (::pipe(pipefd) != 0)
     return {};
-  AsUser(uid, groups.empty() ? uid : groups.front(), groups, [&] {
+  // The saver's own group first, the team's among the others, as at a login.
+  AsUser(uid, uid, groups, [&] {
     ::close(pipefd[0]);
     ScopedStateHome state; // for a rewrite in place
     FluidTable loaded = EmptyTable();

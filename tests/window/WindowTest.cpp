@@ -213,16 +213,22 @@ TEST_F(WindowTest, IncompleteLoadIsToldAndShowsWhatWasRead) {
 // What a save of the table would meet is told at start, after the load's
 // own box: a link that a save would refuse, and copies that interrupted
 // rewrites in place left.
+// The name that the copy of a rewrite in place of the table at path gets.
+std::string CopyName(const std::string &path, const char *when) {
+  std::string encoded;
+  for (char c : path)
+    encoded += c == '/' ? std::string("%2F") : std::string(1, c);
+  return encoded + "@" + when + ".bdf";
+}
+
 TEST_F(WindowTest, StartTellsOfARefusedLinkAndOfLeftCopies) {
   ScopedStateHome state;
   std::filesystem::create_directory(dir / "other");
   WriteBytes(dir / "other/table.bdf", GoodFile(2) + "\r\nshort");
   ASSERT_EQ(::symlink("other/table.bdf", Path().c_str()), 0);
   std::filesystem::create_directories(state.Copies());
-  std::string encoded;
-  for (char c : dir / "other/table.bdf")
-    encoded += c == '/' ? std::string("%2F") : std::string(1, c);
-  const std::string copy = state.Copies() + "/" + encoded + "@2024-06-11_10-20-30.bdf";
+  const std::string copy =
+      state.Copies() + "/" + CopyName(dir / "other/table.bdf", "2024-06-11_10-20-30");
   WriteBytes(copy, GoodFile(3));
   StartHere(dir.Path());
   ASSERT_EQ(boxes.Shown.size(), 2u);
@@ -240,10 +246,8 @@ TEST_F(WindowTest, StartTellsOfARefusedLinkAndOfLeftCopies) {
   std::filesystem::rename(dir / "other/table.bdf", dir / "other/plast.bdf");
   WriteBytes(dir / "other/plast.bdf", GoodFile(2));
   ASSERT_EQ(::symlink("other/plast.bdf", Path().c_str()), 0);
-  encoded.clear();
-  for (char c : dir / "other/plast.bdf")
-    encoded += c == '/' ? std::string("%2F") : std::string(1, c);
-  const std::string left = state.Copies() + "/" + encoded + "@2024-06-11_10-20-31.bdf";
+  const std::string left =
+      state.Copies() + "/" + CopyName(dir / "other/plast.bdf", "2024-06-11_10-20-31");
   WriteBytes(left, GoodFile(3));
   StartHere(dir.Path());
   ASSERT_EQ(boxes.Shown.size(), 1u);

@@ -7,7 +7,7 @@
 
 struct stat;
 
-// What could not be kept.
+// Tells what a new file could not keep of the old one.
 struct MetadataLoss {
   bool GroupChanged = false; // the new file has the saver's group
   int AclError = 0;          // errno of an access control list that was lost

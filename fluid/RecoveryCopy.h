@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-// How the name of a copy ends while it stands for an unfinished rewrite, and
-// once it is kept as the backup of a finished one.
+// End the name of a copy while it stands for an unfinished rewrite, and once
+// it is kept as the backup of a finished one.
 inline constexpr std::string_view RecoveryCopySuffix = ".bdf";
 inline constexpr std::string_view KeptCopySuffix = ".bak";
 

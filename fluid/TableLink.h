@@ -6,7 +6,7 @@
 
 #include "FluidError.h"
 
-// Where a save of the table at a path writes.
+// Tells where a save of the table at a path writes.
 struct TableLocation {
   FluidError Error;        // LinkRefused when a link may not be written through
   std::string Target;      // the file written: the path, or where its links lead, resolved

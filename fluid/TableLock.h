@@ -9,10 +9,10 @@
 
 struct stat;
 
-// The name of the lock file beside a table.
+// Names the lock file beside a table.
 inline constexpr const char *LockFileName = ".plast.bdf.lock";
 
-// How long a save waits for another one's lock.
+// Limits how long a save waits for another one's lock.
 inline constexpr std::chrono::milliseconds LockWaitLimit{5000};
 
 // Returns the lock file of the table at target: ".plast.bdf.lock" in its
@@ -44,10 +44,6 @@ public:
   // Tells what was locked, or what Take last tried to lock: the lock file,
   // the table, or nothing.
   const std::string &LockedFile() const { return locked_; }
-
-  // Returns the descriptor of the table when the lock is on the table
-  // itself, open for writing; -1 otherwise.
-  int TableDescriptor() const { return onTable_ ? fd_ : -1; }
 
 private:
   int fd_ = -1;

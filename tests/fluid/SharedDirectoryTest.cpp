@@ -131,7 +131,7 @@ struct stat StatOf(const std::string &path) {
   return st;
 }
 
-// The audit's case: a table of its owner and the team's group, mode 0660,
+// The common shared case: a table of its owner and the team's group, mode 0660,
 // an entry for a third user and an attribute, saved by another member.
 TEST_F(SharedDirectory, MemberSaveKeepsGroupModeAclAndAttributes) {
   MakeTable(GoodFile(2), Owner, Team, 0660);
@@ -257,7 +257,7 @@ TEST_F(SharedDirectory, LostAclIsToldAndWidensNothing) {
   EXPECT_EQ(Acl(Path()), "user::rw-\ngroup::r--\nother::---\n\n");
 }
 
-// The audit's first attack: another member replaces plast.bdf with a link to
+// The first attack: another member replaces plast.bdf with a link to
 // the owner's own file before the owner opens the table. Nothing is written
 // through it, and no backup of the private file lands in the shared place.
 TEST_F(SharedDirectory, LinkPlantedBeforeTheTableIsOpenedIsRefused) {

@@ -14,25 +14,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FileMetadata.h"
+#include "RecoveryCopy.h"
+#include "TableLink.h"
+
 namespace {
 
 FileFaultHook FaultHook = nullptr;
 
 int InjectedFault(FileStep step) { return FaultHook ? FaultHook(step) : 0; }
-
-std::string DirectoryOf(const std::string &path) {
-  std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos)
-    return ".";
-  if (slash == 0)
-    return "/";
-  return path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string &path) {
-  std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool WriteAll(int fd, const char *data, std::size_t size, int &error) {
   while (size > 0) {
@@ -155,12 +145,19 @@ public:
       ::unlink(name_.c_str());
   }
 
-  // Creates the file with the given permission bits and, where the process
-  // may, the owner and group of old; returns errno or 0.
-  int Create(mode_t mode, const struct stat *old) {
-    if (int fault = InjectedFault(FileStep::CreateTemp))
-      return fault;
+  // Creates the file with the given permission bits or, with old (the file
+  // at oldPath), with what it can keep of that file's metadata; returns
+  // errno or 0.
+  int Create(mode_t mode, const struct stat *old, const std::string &oldPath) {
     fd_ = ::open(DirectoryOf(final_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    // The seam stands for this open, so that an injected failure meets the
+    // same fallback as a real one.
+    if (int fault = InjectedFault(FileStep::CreateTemp)) {
+      if (fd_ >= 0)
+        ::close(fd_);
+      fd_ = -1;
+      errno = fault;
+    }
     if (fd_ >= 0 && !CanLinkThroughProc()) {
       ::close(fd_);
       fd_ = -1;
@@ -178,19 +175,19 @@ public:
         return error;
       }
     }
-    if (old != nullptr && ::fchown(fd_, old->st_uid, old->st_gid) != 0 && errno != EPERM)
-      return errno;
-    return ::fchmod(fd_, mode) != 0 ? errno : 0;
+    if (old == nullptr)
+      return ::fchmod(fd_, mode) != 0 ? errno : 0;
+    return KeepMetadata(fd_, *old, oldPath.c_str(), loss_);
   }
 
   // Writes the bytes and flushes them to disk; returns errno or 0.
   int Fill(std::string_view bytes) { return Finish(WriteAndSync(fd_, bytes)); }
 
-  // Makes this file the same as the file at source: a second name for it
-  // where the file system allows, else a copy, created as Create does, of at
-  // most limit bytes. Returns errno or 0; EFBIG when the source is larger.
-  int KeepOf(const std::string &source, std::size_t limit, mode_t mode,
-             const struct stat *owner) {
+  // Makes this file the same as the file at source (status st): a second
+  // name for it where the file system allows, else a copy of at most limit
+  // bytes with what it can keep of its metadata. Returns errno or 0; EFBIG
+  // when the source is larger.
+  int KeepOf(const std::string &source, const struct stat &st, std::size_t limit) {
     if (int fault = InjectedFault(FileStep::Backup))
       return fault;
     const bool linkable = InjectedFault(FileStep::Link) == 0;
@@ -203,20 +200,20 @@ public:
       if (errno != EEXIST)
         break;
     }
-    int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0)
       return errno;
-    struct stat st;
+    struct stat now;
     std::unique_ptr<char[]> buffer;
     std::size_t size = 0;
-    int error = ::fstat(in, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+    int error = ::fstat(in, &now) != 0 ? errno : S_ISREG(now.st_mode) ? 0 : EINVAL;
     if (error == 0)
       error = ReadUpTo(in, limit + 1, buffer, size);
     ::close(in);
     if (error == 0 && size > limit)
       error = EFBIG;
     if (error == 0)
-      error = Create(mode, owner);
+      error = Create(st.st_mode & 07777, &st, source);
     return Finish(error != 0 ? error : WriteAndSync(fd_, std::string_view(buffer.get(), size)));
   }
 
@@ -250,6 +247,8 @@ public:
 
   // The file as written.
   const FileStamp &Stamp() const { return stamp_; }
+  // What it could not keep of the old file's metadata.
+  const MetadataLoss &Loss() const { return loss_; }
 
 private:
   // Notes the stamp of the file once its content is on disk.
@@ -268,31 +267,28 @@ private:
   int fd_ = -1;
   bool kept_ = false;
   FileStamp stamp_;
+  MetadataLoss loss_;
 };
 
-// Rewrites a regular file through its own inode, for a directory that takes
-// no new file; returns errno or 0.
-int RewriteInPlace(const std::string &target, std::string_view bytes, FileStamp &stamp) {
-  int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    return errno;
-  struct stat st;
-  int error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
-  // New bytes first: a crash before the end leaves the new records whole.
-  if (error == 0)
-    WriteAll(fd, bytes.data(), bytes.size(), error);
-  if (error == 0 && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
-    error = errno;
-  if (error == 0)
-    error = SyncFile(fd);
-  if (error == 0 && ::fstat(fd, &st) != 0)
-    error = errno;
-  if (error != 0) {
-    ::close(fd);
-    return error;
+// In-place rewrites write in pages, so that the seam sees each part.
+constexpr std::size_t InPlaceChunk = 4096;
+
+// Writes the bytes over the start of fd; tells whether any byte went in.
+int OverwriteFromStart(int fd, std::string_view bytes, bool &changed) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    if (int fault = InjectedFault(FileStep::Write))
+      return fault;
+    const std::size_t part = std::min(InPlaceChunk, bytes.size() - done);
+    const ssize_t wrote = ::pwrite(fd, bytes.data() + done, part, static_cast<off_t>(done));
+    if (wrote < 0 && errno == EINTR)
+      continue;
+    if (wrote < 0)
+      return errno;
+    changed = changed || wrote > 0;
+    done += static_cast<std::size_t>(wrote);
   }
-  stamp = StampOf(st);
-  return CloseFile(fd);
+  return 0;
 }
 
 void SyncDirectory(const std::string &directory) {
@@ -303,21 +299,6 @@ void SyncDirectory(const std::string &directory) {
   ::close(fd);
 }
 
-// Follows a symbolic link, so that the file it names is the one replaced.
-int ResolveTarget(const std::string &path, std::string &target) {
-  struct stat link;
-  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
-    target = path;
-    return 0;
-  }
-  char *resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr)
-    return errno;
-  target = resolved;
-  std::free(resolved);
-  return 0;
-}
-
 // Tells whether the user may write the file: errno, or 0. Root is refused too
 // where the file has no write bit at all.
 int WriteAccess(const std::string &target, const struct stat &st) {
@@ -325,6 +306,252 @@ int WriteAccess(const std::string &target, const struct stat &st) {
     return EACCES;
   return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
+
+// The stamp of the table now, its name not followed beyond what LocateTable
+// allowed: target is the file it led to.
+FileStamp StampAt(const std::string &target, bool link, struct stat &st, bool &exists,
+                   int &error) {
+  exists = ::lstat(target.c_str(), &st) == 0;
+  error = exists ? 0 : errno;
+  FileStamp stamp = exists ? StampOf(st) : FileStamp{};
+  stamp.Link = link;
+  return stamp;
+}
+
+// One save: the table's place, its lock and what it found there.
+class Save {
+public:
+  Save(const std::string &path, std::string_view content, bool keepBackup, std::size_t backupLimit,
+       const SaveOptions &options)
+      : path_(path), content_(content), keepBackup_(keepBackup), backupLimit_(backupLimit),
+        options_(options) {}
+
+  SaveResult Run() {
+    const TableLocation before = LocateTable(path_);
+    if (before.Error)
+      return Failed(before.Error);
+    struct stat st;
+    bool exists = ::lstat(before.Target.c_str(), &st) == 0;
+    if (int fault = InjectedFault(FileStep::Lock))
+      return LockFailed(before.Target, fault);
+    if (int error = lock_.Take(before.Target, exists && S_ISREG(st.st_mode) ? &st : nullptr,
+                               options_.LockWait))
+      return LockFailed(before.Target, error);
+
+    // Everything again under the lock: only now does no other save interfere.
+    const TableLocation where = LocateTable(path_);
+    if (where.Error)
+      return Failed(where.Error);
+    target_ = where.Target;
+    link_ = where.IsLink;
+    int statError = 0;
+    found_ = StampAt(target_, link_, old_, exists, statError);
+    if (where.Target != before.Target)
+      return Changed(found_);
+    if (!exists && statError != ENOENT)
+      return Fail(FluidErrorKind::WriteFailed, statError);
+    if (exists) {
+      if (S_ISDIR(old_.st_mode))
+        return Fail(FluidErrorKind::WriteFailed, EISDIR);
+      if (S_ISLNK(old_.st_mode)) // made a link just now: another change
+        return Changed(found_);
+      if (!S_ISREG(old_.st_mode))
+        return Fail(FluidErrorKind::NotRegularFile, 0);
+      if (int error = WriteAccess(target_, old_))
+        return Fail(error == EACCES || error == EPERM ? FluidErrorKind::WriteProtected
+                                                      : FluidErrorKind::WriteFailed,
+                    error);
+    }
+    // A file removed meanwhile is no one's work to lose.
+    if (exists && options_.Expected != nullptr && found_ != *options_.Expected)
+      return Changed(found_);
+    return exists ? Replace(&old_) : Replace(nullptr);
+  }
+
+private:
+  SaveResult Failed(const FluidError &error) {
+    result_.Error = error;
+    return result_;
+  }
+  SaveResult Fail(FluidErrorKind kind, int error) {
+    return Failed(SystemFailure(kind, path_, error));
+  }
+  SaveResult LockFailed(const std::string &target, int error) {
+    FluidError failure = SystemFailure(FluidErrorKind::LockFailed, path_, error);
+    failure.Aside = lock_.LockedFile().empty() ? LockFileOf(target) : lock_.LockedFile();
+    return Failed(failure);
+  }
+  // Another program changed the file: the caller asks, with the lock let go.
+  SaveResult Changed(const FileStamp &now) {
+    lock_.Release();
+    FluidError changed = SystemFailure(FluidErrorKind::ChangedOnDisk, path_, 0);
+    if (now.Link && (options_.Expected == nullptr || !options_.Expected->Link))
+      changed.Target = target_;
+    result_.Stamp = now;
+    return Failed(changed);
+  }
+  FileStamp StampNow() const {
+    struct stat st;
+    bool exists = false;
+    int error = 0;
+    return StampAt(target_, link_, st, exists, error);
+  }
+  bool ChangedSinceFound() const { return StampNow() != found_; }
+
+  SaveResult Replace(const struct stat *old) {
+    const bool exists = old != nullptr;
+    const mode_t mode = exists ? (old->st_mode & 07777) : NewFileMode();
+    const std::string backupPath = target_ + ".bak";
+    const bool makeBackup = keepBackup_ && exists;
+    RemoveStaleTemps(target_);
+    RemoveStaleTemps(backupPath);
+
+    NewFile fresh(target_);
+    if (int error = fresh.Create(mode, old, target_)) {
+      if (!exists || (error != EACCES && error != EPERM))
+        return Fail(FluidErrorKind::WriteFailed, error);
+      // The directory takes no new file, but the file itself may be written.
+      return RewriteInPlace();
+    }
+    if (int error = fresh.Fill(content_))
+      return Fail(FluidErrorKind::WriteFailed, error);
+
+    NewFile backup(backupPath);
+    NewFile olderBackup(backupPath); // to put the older backup back on failure
+    bool hadOlderBackup = false;
+    auto undoBackup = [&] {
+      if (!makeBackup)
+        return;
+      if (hadOlderBackup)
+        olderBackup.RenameOver(backupPath);
+      else
+        ::unlink(backupPath.c_str());
+    };
+    if (makeBackup) {
+      if (int error = backup.KeepOf(target_, *old, backupLimit_))
+        return Fail(error == EFBIG ? FluidErrorKind::BackupTooLarge : FluidErrorKind::WriteFailed,
+                    error);
+      struct stat older;
+      hadOlderBackup = ::lstat(backupPath.c_str(), &older) == 0 && S_ISREG(older.st_mode);
+      if (hadOlderBackup) {
+        if (int error = olderBackup.KeepOf(backupPath, older, backupLimit_))
+          return Fail(FluidErrorKind::WriteFailed, error);
+      }
+      if (int error = backup.RenameOver(backupPath))
+        return Fail(FluidErrorKind::WriteFailed, error);
+    }
+    // The last look before the rename: a program that takes no lock.
+    if (const FileStamp now = StampNow(); now != found_) {
+      undoBackup();
+      return Changed(now);
+    }
+    if (int error = fresh.RenameOver(target_)) {
+      undoBackup();
+      return Fail(FluidErrorKind::WriteFailed, error);
+    }
+    SyncDirectory(DirectoryOf(target_));
+    lock_.Release();
+    result_.BackupMade = makeBackup;
+    if (makeBackup)
+      result_.BackupPath = backupPath;
+    result_.Stamp = fresh.Stamp();
+    result_.Stamp.Link = link_;
+    Notice(fresh.Loss());
+    return result_;
+  }
+
+  void Notice(const MetadataLoss &loss) {
+    if (loss.GroupChanged)
+      result_.Notices.push_back(SystemFailure(FluidErrorKind::GroupChanged, path_, 0));
+    if (loss.AclError != 0)
+      result_.Notices.push_back(SystemFailure(FluidErrorKind::AclLost, path_, loss.AclError));
+  }
+
+  // Rewrites the regular file through its own inode, for a directory that
+  // takes no new file: the old bytes first go to the recovery directory, so
+  // that a failure or a crash part-way leaves them there.
+  SaveResult RewriteInPlace() {
+    const int fd = ::open(target_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+      return Fail(FluidErrorKind::WriteFailed, errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      const int error = S_ISREG(st.st_mode) ? errno : EINVAL;
+      ::close(fd);
+      return Fail(FluidErrorKind::WriteFailed, error);
+    }
+    if (st.st_dev != old_.st_dev || st.st_ino != old_.st_ino || ChangedSinceFound()) {
+      ::close(fd);
+      FileStamp now = StampOf(st);
+      now.Link = link_;
+      return Changed(now);
+    }
+    int error = InjectedFault(FileStep::RecoveryCopy);
+    if (error == 0)
+      error = MakeRecoveryCopy(fd, target_, backupLimit_, copy_);
+    if (error != 0) {
+      ::close(fd);
+      FluidError failure = SystemFailure(FluidErrorKind::RecoveryCopyFailed, path_, error);
+      failure.Aside = RecoveryDirectory();
+      return Failed(failure);
+    }
+    bool changed = false;
+    error = OverwriteFromStart(fd, content_, changed);
+    if (error == 0)
+      error = InjectedFault(FileStep::Truncate);
+    if (error == 0 && static_cast<std::size_t>(st.st_size) != content_.size()) {
+      if (::ftruncate(fd, static_cast<off_t>(content_.size())) != 0)
+        error = errno;
+      else
+        changed = true;
+    }
+    if (error == 0)
+      error = SyncFile(fd);
+    if (error == 0 && ::fstat(fd, &st) != 0)
+      error = errno;
+    if (error == 0)
+      error = CloseFile(fd);
+    else
+      ::close(fd);
+    if (error != 0) {
+      if (!changed) {
+        ::unlink(copy_.c_str()); // the table is as it was
+        return Fail(FluidErrorKind::WriteFailed, error);
+      }
+      FluidError failure = SystemFailure(FluidErrorKind::RewriteIncomplete, path_, error);
+      failure.Aside = copy_;
+      return Failed(failure);
+    }
+    result_.Stamp = StampOf(st);
+    result_.Stamp.Link = link_;
+    if (keepBackup_) {
+      // The copy stands in for the backup the directory cannot take, under
+      // a name that no longer tells of an interrupted rewrite.
+      const std::string kept = copy_.substr(0, copy_.size() - RecoveryCopySuffix.size()) +
+                               std::string(KeptCopySuffix);
+      if (::rename(copy_.c_str(), kept.c_str()) == 0)
+        copy_ = kept;
+      result_.BackupMade = true;
+      result_.BackupPath = copy_;
+    } else {
+      ::unlink(copy_.c_str());
+    }
+    return result_;
+  }
+
+  const std::string &path_;
+  std::string_view content_;
+  bool keepBackup_;
+  std::size_t backupLimit_;
+  const SaveOptions &options_;
+  TableLock lock_;
+  std::string target_;
+  bool link_ = false;
+  struct stat old_ {};
+  FileStamp found_;
+  std::string copy_;
+  SaveResult result_;
+};
 
 } // namespace
 
@@ -341,12 +568,14 @@ FileStamp StampOf(const struct stat &st) {
 
 FileStamp StampOfFile(const char *path) {
   struct stat st;
-  if (::stat(path, &st) != 0)
-    return {};
-  return StampOf(st);
+  FileStamp stamp = ::stat(path, &st) == 0 ? StampOf(st) : FileStamp{};
+  stamp.Link = ::lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+  return stamp;
 }
 
 void SetFileFaultHookForTesting(FileFaultHook hook) { FaultHook = hook; }
+
+int InjectedFileFault(FileStep step) { return InjectedFault(step); }
 
 // Reads up to limit bytes; returns errno, or 0.
 int ReadUpTo(int fd, std::size_t limit, std::unique_ptr<char[]> &buffer, std::size_t &size) {
@@ -368,79 +597,5 @@ int ReadUpTo(int fd, std::size_t limit, std::unique_ptr<char[]> &buffer, std::si
 
 SaveResult ReplaceFile(const std::string &path, std::string_view content, bool keepBackup,
                        std::size_t backupLimit, const SaveOptions &options) {
-  SaveResult result;
-  auto fail = [&](FluidErrorKind kind, int error) {
-    result.Error = SystemFailure(kind, path, error);
-    return result;
-  };
-  std::string target;
-  if (int error = ResolveTarget(path, target))
-    return fail(FluidErrorKind::WriteFailed, error);
-  struct stat old;
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT)
-    return fail(FluidErrorKind::WriteFailed, errno);
-  if (exists) {
-    if (S_ISDIR(old.st_mode))
-      return fail(FluidErrorKind::WriteFailed, EISDIR);
-    if (!S_ISREG(old.st_mode))
-      return fail(FluidErrorKind::NotRegularFile, 0);
-    if (int error = WriteAccess(target, old))
-      return fail(error == EACCES || error == EPERM ? FluidErrorKind::WriteProtected
-                                                    : FluidErrorKind::WriteFailed,
-                  error);
-    if (options.Expected != nullptr && StampOf(old) != *options.Expected)
-      return fail(FluidErrorKind::ChangedOnDisk, 0);
-  }
-  const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
-  const std::string backupPath = path + ".bak";
-  const bool makeBackup = keepBackup && exists;
-  RemoveStaleTemps(target);
-  RemoveStaleTemps(backupPath);
-
-  NewFile fresh(target);
-  if (int error = fresh.Create(mode, exists ? &old : nullptr)) {
-    if (!exists || (error != EACCES && error != EPERM))
-      return fail(FluidErrorKind::WriteFailed, error);
-    // The directory takes no new file, but the file itself may be written.
-    if (makeBackup)
-      return fail(FluidErrorKind::BackupImpossible, error);
-    if (int inPlace = RewriteInPlace(target, content, result.Stamp))
-      return fail(FluidErrorKind::WriteFailed, inPlace);
-    return result;
-  }
-  if (int error = fresh.Fill(content))
-    return fail(FluidErrorKind::WriteFailed, error);
-
-  NewFile backup(backupPath);
-  NewFile olderBackup(backupPath); // to put the older backup back on failure
-  bool hadOlderBackup = false;
-  if (makeBackup) {
-    if (int error = backup.KeepOf(target, backupLimit, mode, &old))
-      return fail(error == EFBIG ? FluidErrorKind::BackupTooLarge : FluidErrorKind::WriteFailed,
-                  error);
-    struct stat older;
-    hadOlderBackup = ::stat(backupPath.c_str(), &older) == 0 && S_ISREG(older.st_mode);
-    if (hadOlderBackup) {
-      if (int error = olderBackup.KeepOf(backupPath, backupLimit, older.st_mode & 07777, &older))
-        return fail(FluidErrorKind::WriteFailed, error);
-    }
-    if (int error = backup.RenameOver(backupPath))
-      return fail(FluidErrorKind::WriteFailed, error);
-  }
-  if (int error = fresh.RenameOver(target)) {
-    if (makeBackup) {
-      if (hadOlderBackup)
-        olderBackup.RenameOver(backupPath);
-      else
-        ::unlink(backupPath.c_str());
-    }
-    return fail(FluidErrorKind::WriteFailed, error);
-  }
-  SyncDirectory(DirectoryOf(target));
-  if (makeBackup)
-    SyncDirectory(DirectoryOf(backupPath));
-  result.BackupMade = makeBackup;
-  result.Stamp = fresh.Stamp();
-  return result;
+  return Save(path, content, keepBackup, backupLimit, options).Run();
 }

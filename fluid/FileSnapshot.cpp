@@ -20,6 +20,8 @@ FileSnapshot TakeFileSnapshot(const char *path, std::size_t limit) {
     snapshot.Taken = true;
     snapshot.Bytes.assign(buffer.get(), size);
     snapshot.Stamp = StampOf(st);
+    struct stat name;
+    snapshot.Stamp.Link = ::lstat(path, &name) == 0 && S_ISLNK(name.st_mode);
   }
   ::close(fd);
   return snapshot;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "AtomicFile.h"
 #include "FixedNumbers.h"
@@ -21,3 +22,11 @@ extern char DataFilePath[DataFilePathSize];
 // Fills buffer with the absolute name of "plast.bdf" in the working directory.
 // On failure the buffer is left empty; a path is never cut.
 FluidError WorkOutDataFilePath(char (&buffer)[DataFilePathSize]);
+
+// Returns the directory whose table a command-line path names: an existing
+// directory, or the directory of a path whose last part is "plast.bdf" in an
+// existing directory; empty for anything else.
+std::string TableDirectoryOf(const std::string &argument);
+
+// Returns the refusal of a command-line path that names no table's place.
+FluidError NoTableLocation(const std::string &argument);

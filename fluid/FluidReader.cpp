@@ -163,8 +163,11 @@ FluidError Load(FluidTable &table, const char *path, FileStamp *stamp,
       return SystemFailure(FluidErrorKind::ReadFailed, path, EISDIR);
     return SystemFailure(FluidErrorKind::NotRegularFile, path, 0);
   }
-  if (stamp != nullptr)
+  if (stamp != nullptr) {
+    const bool link = stamp->Link;
     *stamp = StampOf(st);
+    stamp->Link = link;
+  }
   std::unique_ptr<char[]> buffer;
   std::size_t size = 0;
   // A regular file ends at its size, which saves asking for the end; one that

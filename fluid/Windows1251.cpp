@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <utility>
 #include <vector>
 #include <iconv.h>
@@ -49,6 +50,7 @@ namespace {
 struct CodePage {
   std::array<char32_t, 256> Characters{};
   std::vector<std::pair<char32_t, unsigned char>> Bytes; // above 0x7F, by character
+  std::array<unsigned char, 256> Undefined{};             // 1 for a byte that stands for none
 
   CodePage() {
     for (std::size_t byte = 0; byte < Characters.size(); ++byte) {
@@ -66,14 +68,22 @@ struct CodePage {
         Bytes.emplace_back(Characters[byte], static_cast<unsigned char>(byte));
     }
     std::sort(Bytes.begin(), Bytes.end());
+    for (std::size_t byte = 0; byte < Undefined.size(); ++byte)
+      Undefined[byte] = Defines(static_cast<unsigned char>(byte)) ? 0 : 1;
   }
 
   bool Defines(unsigned char byte) const { return byte < 0x80 || Characters[byte] != 0; }
-
 };
 
+// Returns the code page, asked of iconv again while its converter does not
+// open, so that a converter missing for a while is not taken for the code page.
 const CodePage &Table() {
-  static const CodePage table;
+  static CodePage table;
+  static bool known = false;
+  if (!known) {
+    table = CodePage();
+    known = table.Defines(0xC0); // А
+  }
   return table;
 }
 
@@ -126,17 +136,25 @@ char32_t NextUtf8(std::string_view text, std::size_t &i) {
 } // namespace
 
 bool IsWindows1251(std::string_view cp1251) {
-  static const std::array<unsigned char, 256> undefined = [] {
-    std::array<unsigned char, 256> bytes{};
-    for (std::size_t byte = 0; byte < bytes.size(); ++byte)
-      bytes[byte] = Table().Defines(static_cast<unsigned char>(byte)) ? 0 : 1;
-    return bytes;
-  }();
+  const std::array<unsigned char, 256> &undefined = Table().Undefined;
   // Without a branch a byte: texts are short, and most are whole.
   unsigned bad = 0;
   for (char c : cp1251)
     bad |= undefined[static_cast<unsigned char>(c)];
   return bad == 0;
+}
+
+int CodePageConverterError() {
+  static constexpr const char *Pairs[][2] = {
+      {"WINDOWS-1251", "UTF-8"}, {"UTF-8", "WINDOWS-1251"}, {"UTF-32LE", "UTF-8"},
+      {"UTF-32LE", "WINDOWS-1251"}};
+  for (const auto &pair : Pairs) {
+    iconv_t cd = ::iconv_open(pair[0], pair[1]);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+      return errno != 0 ? errno : EINVAL;
+    ::iconv_close(cd);
+  }
+  return 0;
 }
 
 std::string EncodeWindows1251(std::string_view utf8) {

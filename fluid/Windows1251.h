@@ -31,3 +31,8 @@ std::string EncodeWindows1251(std::string_view utf8);
 // Converts Windows-1251 to UTF-8 whatever it holds: the undefined byte
 // becomes U+FFFD, which EncodeWindows1251 turns back into it.
 std::string DecodeWindows1251(std::string_view cp1251);
+
+// Returns the errno of the C library's converters between these codes when
+// one cannot be opened, so that a failed conversion is not blamed on a text;
+// 0 when all open.
+int CodePageConverterError();

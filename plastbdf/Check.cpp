@@ -11,6 +11,7 @@
 #include "ExitStatus.h"
 #include "FluidFile.h"
 #include "Plural.h"
+#include "PrintableText.h"
 #include "Problems.h"
 #include "ReaderNotices.h"
 #include "TableJudge.h"
@@ -38,7 +39,7 @@ public:
     failing_.assign(static_cast<std::size_t>(table.RecordCount), false);
     const auto report = [this, &path](int record, int column, const std::string &warning) {
       failing_[static_cast<std::size_t>(record)] = true;
-      out_ << path << ':' << places_[static_cast<std::size_t>(record)].Line << ':'
+      out_ << PrintableText(path) << ':' << places_[static_cast<std::size_t>(record)].Line << ':'
            << LinePosition(places_[static_cast<std::size_t>(record)], column) << ": "
            << FieldWarning(warning, column) << '\n';
     };
@@ -53,7 +54,7 @@ public:
     if (failing > 0)
       Raise(ExitFailure);
     if (findings_.LooksLikeUtf8) {
-      out_ << path << ": " << Utf8Suspicion << '\n';
+      out_ << PrintableText(path) << ": " << Utf8Suspicion << '\n';
       Raise(ExitFailure);
     }
     if (error) {
@@ -71,8 +72,9 @@ public:
     // holds a table is not known.
     DIR *dir = ::opendir(directory.c_str());
     if (dir == nullptr) {
-      out_ << directory << ": Не удалось прочитать каталог " << directory << ": "
-           << SystemErrorText(errno) << '\n';
+      const int error = errno;
+      out_ << PrintableText(directory) << ": Не удалось прочитать каталог "
+           << PrintableText(directory) << ": " << SystemErrorText(error) << '\n';
       Raise(ExitFailure);
       return true;
     }
@@ -121,7 +123,7 @@ int RunCheck(std::span<const std::string> paths, bool recursive, std::ostream &o
         checker.CheckFile(file);
     }
     if (!found) {
-      Complain(err, path + ": нет таблицы " + DataFileName);
+      Complain(err, PrintableText(path) + ": нет таблицы " + DataFileName);
       checker.Raise(ExitUsage);
     }
   }

@@ -37,9 +37,12 @@ int RunCheck(std::span<const std::string> paths, bool recursive, std::ostream &o
 int RunExport(const std::string &path, const ExportFormat &format, std::ostream &out,
               std::ostream &err);
 
-// Replaces the table that path names with the records of a CSV file, when
-// every one of them passes. Returns the exit status.
-int RunImport(const std::string &csvPath, const std::string &path, std::ostream &err);
+// Replaces the table that path names (a directory, or a plast.bdf in one)
+// with the records of a CSV file, when every one of them passes and there is
+// at least one, or allowEmpty; keeps the table it replaces, and tells on out
+// where. Returns the exit status.
+int RunImport(const std::string &csvPath, const std::string &path, bool allowEmpty,
+              std::ostream &out, std::ostream &err);
 
 // Joins a directory and a name with one slash.
 std::string JoinPath(const std::string &directory, const std::string &name);

@@ -33,6 +33,27 @@ void AppendCsvRow(std::string &out, std::span<const std::string> fields, char se
 
 namespace {
 
+// What a spreadsheet may take as the start of a formula, and the guard.
+bool GuardNeeded(char c) {
+  return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r' || c == '\'';
+}
+
+} // namespace
+
+std::string FormulaSafeCell(std::string_view text) {
+  if (!text.empty() && GuardNeeded(text.front()))
+    return "'" + std::string(text);
+  return std::string(text);
+}
+
+std::string_view WithoutFormulaGuard(std::string_view cell) {
+  if (cell.size() >= 2 && cell.front() == '\'' && GuardNeeded(cell[1]))
+    cell.remove_prefix(1);
+  return cell;
+}
+
+namespace {
+
 // What libcsv's callbacks fill while a text is parsed.
 struct RowCollector {
   CsvRows Result;

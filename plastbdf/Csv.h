@@ -42,4 +42,13 @@ std::optional<double> ParseCsvNumber(std::string_view text);
 // neither fits.
 std::optional<std::string> DecodeCsvText(std::string_view bytes);
 
+// Returns a text cell as export writes it: with one more leading apostrophe
+// when it begins with =, +, -, @, a tab, a carriage return or an apostrophe,
+// so that no spreadsheet takes it for a formula.
+std::string FormulaSafeCell(std::string_view text);
+
+// Returns a text cell as import takes it: one leading apostrophe removed
+// when one of those characters follows it.
+std::string_view WithoutFormulaGuard(std::string_view cell);
+
 inline constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";

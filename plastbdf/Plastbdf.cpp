@@ -7,14 +7,17 @@
 
 #include "Commands.h"
 #include "ExitStatus.h"
+#include "FluidError.h"
+#include "PrintableText.h"
 #include "Version.h"
+#include "Windows1251.h"
 
 namespace {
 
 constexpr const char *HelpText =
     "Использование: plastbdf check [-r] ПУТЬ...\n"
     "       plastbdf export [--separator ;|,|tab] [--decimal-comma] [--bom] ПУТЬ\n"
-    "       plastbdf import CSV ПУТЬ\n"
+    "       plastbdf import [--allow-empty] CSV ПУТЬ\n"
     "Проверяет таблицы plast.bdf, выводит таблицу в CSV и загружает её из CSV\n"
     "так же, как это делает редактор plastedit.\n"
     "ПУТЬ — файл plast.bdf или каталог, в котором он лежит.\n"
@@ -28,7 +31,10 @@ constexpr const char *HelpText =
     "  --bom                метка порядка байтов в начале текста\n"
     "         По умолчанию «;» и запятая, если в языковых настройках дробная\n"
     "         часть отделяется запятой, иначе «,» и точка.\n"
-    "import   проверяет записи файла CSV и, если все верны, заменяет ими таблицу\n"
+    "import   проверяет записи файла CSV и, если все верны, заменяет ими таблицу;\n"
+    "         прежняя таблица сохраняется в plast.bdf.bak. ПУТЬ — каталог или\n"
+    "         файл plast.bdf в существующем каталоге\n"
+    "  --allow-empty  принять CSV без записей и очистить таблицу\n"
     "\n"
     "  -h, --help  показать эту справку и выйти\n"
     "  --version   показать версию и выйти\n"
@@ -38,7 +44,24 @@ constexpr const char *HelpText =
 
 constexpr const char *SeeHelp = "Справка: plastbdf --help";
 
-enum LongOnly { HelpOption = 256, VersionOption, SeparatorOption, DecimalCommaOption, BomOption };
+enum LongOnly {
+  HelpOption = 256,
+  VersionOption,
+  SeparatorOption,
+  DecimalCommaOption,
+  BomOption,
+  AllowEmptyOption
+};
+
+// Every command converts texts: without the code page converter the tables
+// cannot be judged at all, which is no table's fault.
+int ConverterMissing(std::ostream &err) {
+  const int error = CodePageConverterError();
+  if (error == 0)
+    return 0;
+  Complain(err, SystemFailure(FluidErrorKind::ConverterUnavailable, "", error).Message());
+  return ExitFailure;
+}
 
 int UsageError(std::ostream &err, const std::string &message) {
   Complain(err, message);
@@ -50,6 +73,7 @@ int UsageError(std::ostream &err, const std::string &message) {
 struct Parsed {
   int Status = -1; // the exit status when the command is not to run
   bool Recursive = false;
+  bool AllowEmpty = false;
   ExportFormat Format;
   std::vector<std::string> Operands;
 };
@@ -95,7 +119,7 @@ Parsed ParseOptions(const std::string &command, std::span<const std::string> arg
         parsed.Format.Separator = '\t';
       else {
         parsed.Status = UsageError(err, "разделитель может быть «;», «,» или «tab», но не «" +
-                                            std::string(value) + "»");
+                                            PrintableText(value) + "»");
         return parsed;
       }
       break;
@@ -106,13 +130,17 @@ Parsed ParseOptions(const std::string &command, std::span<const std::string> arg
     case BomOption:
       parsed.Format.Bom = true;
       break;
+    case AllowEmptyOption:
+      parsed.AllowEmpty = true;
+      break;
     case ':':
-      parsed.Status = UsageError(err, "у параметра «" + current + "»" + of + " нет значения");
+      parsed.Status =
+          UsageError(err, "у параметра «" + PrintableText(current) + "»" + of + " нет значения");
       return parsed;
     default: {
       const std::string option =
           optopt != 0 ? "-" + std::string(1, static_cast<char>(optopt)) : current;
-      parsed.Status = UsageError(err, "неизвестный параметр «" + option + "»" + of);
+      parsed.Status = UsageError(err, "неизвестный параметр «" + PrintableText(option) + "»" + of);
       return parsed;
     }
     }
@@ -130,6 +158,13 @@ constexpr option CommonOptions[] = {
 
 constexpr option CheckOptions[] = {
     {"recursive", no_argument, nullptr, 'r'},
+    {"help", no_argument, nullptr, HelpOption},
+    {"version", no_argument, nullptr, VersionOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+constexpr option ImportOptions[] = {
+    {"allow-empty", no_argument, nullptr, AllowEmptyOption},
     {"help", no_argument, nullptr, HelpOption},
     {"version", no_argument, nullptr, VersionOption},
     {nullptr, 0, nullptr, 0},
@@ -161,6 +196,8 @@ int RunPlastbdf(std::span<const std::string> args, std::ostream &out, std::ostre
       return parsed.Status;
     if (parsed.Operands.empty())
       return UsageError(err, "не указан ни один ПУТЬ");
+    if (const int status = ConverterMissing(err))
+      return status;
     return RunCheck(parsed.Operands, parsed.Recursive, out, err);
   }
   if (command == "export") {
@@ -169,18 +206,22 @@ int RunPlastbdf(std::span<const std::string> args, std::ostream &out, std::ostre
       return parsed.Status;
     if (parsed.Operands.size() != 1)
       return UsageError(err, "команде export нужен один ПУТЬ");
+    if (const int status = ConverterMissing(err))
+      return status;
     return RunExport(parsed.Operands.front(), parsed.Format, out, err);
   }
   if (command == "import") {
-    Parsed parsed = ParseOptions(command, rest, ":h", CommonOptions, out, err);
+    Parsed parsed = ParseOptions(command, rest, ":h", ImportOptions, out, err);
     if (parsed.Status >= 0)
       return parsed.Status;
     if (parsed.Operands.size() != 2)
       return UsageError(err, "команде import нужны CSV и ПУТЬ");
-    return RunImport(parsed.Operands[0], parsed.Operands[1], err);
+    if (const int status = ConverterMissing(err))
+      return status;
+    return RunImport(parsed.Operands[0], parsed.Operands[1], parsed.AllowEmpty, out, err);
   }
   if (!command.starts_with("-"))
-    return UsageError(err, "неизвестная команда «" + command + "»");
+    return UsageError(err, "неизвестная команда «" + PrintableText(command) + "»");
   Parsed parsed = ParseOptions("", args, ":h", CommonOptions, out, err);
   if (parsed.Status >= 0)
     return parsed.Status;

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "CellText.h"
+#include "PrintableText.h"
 
 void TakeTableTexts(const FluidTable &table, std::vector<RecordTexts> &texts) {
   texts.resize(static_cast<std::size_t>(table.RecordCount));
@@ -26,7 +27,7 @@ std::string FieldWarning(std::string_view warning, int column) {
 
 void WriteLoadError(std::ostream &out, const std::string &path, const FluidError &error) {
   if (error.Line > 0)
-    out << path << ':' << error.Line << ":1: " << error.Message() << '\n';
+    out << PrintableText(path) << ':' << error.Line << ":1: " << error.Message() << '\n';
   else
-    out << path << ": " << error.Message() << '\n';
+    out << PrintableText(path) << ": " << error.Message() << '\n';
 }

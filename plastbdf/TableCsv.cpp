@@ -16,6 +16,7 @@
 #include "ExitStatus.h"
 #include "FluidFile.h"
 #include "Plural.h"
+#include "PrintableText.h"
 #include "Problems.h"
 #include "RecordChecks.h"
 #include "TableJudge.h"
@@ -37,7 +38,7 @@ struct Problem {
 
 void Report(std::ostream &err, const std::string &path, const std::vector<Problem> &problems) {
   for (const Problem &p : problems)
-    err << path << ':' << p.Line << ':' << p.Field << ": " << p.Message << '\n';
+    err << PrintableText(path) << ':' << p.Line << ':' << p.Field << ": " << p.Message << '\n';
 }
 
 // Reads a whole file of at most CsvSizeLimit bytes; returns errno, or 0.
@@ -101,7 +102,7 @@ RowKnown TakeRow(const CsvRow &row, FluidTable &table, int record, RecordTexts &
     const std::size_t i = static_cast<std::size_t>(field.Column - 1);
     const std::string_view cell = TrimCell(row.Fields[i]);
     if (field.IsText()) {
-      texts[i] = EncodeWindows1251(cell);
+      texts[i] = EncodeWindows1251(WithoutFormulaGuard(cell));
       continue;
     }
     double &value = RealValue(table, field.Column, record);
@@ -113,7 +114,7 @@ RowKnown TakeRow(const CsvRow &row, FluidTable &table, int record, RecordTexts &
       known = RowKnown::TextsOnly;
       problems.push_back(
           {row.Line, field.Column,
-           "«" + std::string(cell) + "» — не число [" + FieldOfColumn(field.Column).Header + "]"});
+           "«" + PrintableText(cell) + "» — не число [" + FieldOfColumn(field.Column).Header + "]"});
     }
   }
   return known;
@@ -166,7 +167,7 @@ int RunExport(const std::string &path, const ExportFormat &format, std::ostream 
               std::ostream &err) {
   const std::string file = TableFileOf(path);
   if (!HoldsTable(file)) {
-    Complain(err, path + ": нет таблицы " + DataFileName);
+    Complain(err, PrintableText(path) + ": нет таблицы " + DataFileName);
     return ExitUsage;
   }
   auto table = std::make_unique<FluidTable>();
@@ -192,7 +193,7 @@ int RunExport(const std::string &path, const ExportFormat &format, std::ostream 
       } else if (const std::string &text = texts[static_cast<std::size_t>(record)]
                                                 [static_cast<std::size_t>(field.Column - 1)];
                  IsWindows1251(text)) {
-        cell = DecodeWindows1251(text);
+        cell = FormulaSafeCell(DecodeWindows1251(text));
       } else {
         const RecordPlace &place = places[static_cast<std::size_t>(record)];
         problems.push_back({place.Line, LinePosition(place, field.Column),
@@ -215,15 +216,23 @@ int RunExport(const std::string &path, const ExportFormat &format, std::ostream 
   return ExitSuccess;
 }
 
-int RunImport(const std::string &csvPath, const std::string &path, std::ostream &err) {
+int RunImport(const std::string &csvPath, const std::string &path, bool allowEmpty,
+              std::ostream &out, std::ostream &err) {
+  // Only a table's place, as the editor takes it.
+  if (TableDirectoryOf(path).empty()) {
+    Complain(err, NoTableLocation(path).Message());
+    return ExitUsage;
+  }
+  const std::string file = TableFileOf(path);
+  const std::string csvShown = PrintableText(csvPath);
   std::string bytes;
   bool tooLarge = false;
   if (const int error = ReadCsvFile(csvPath, bytes, tooLarge)) {
     if (error == ENOENT) {
-      Complain(err, csvPath + ": нет такого файла");
+      Complain(err, csvShown + ": нет такого файла");
       return ExitUsage;
     }
-    err << csvPath << ": " << ReadFailure(csvPath, error).Message() << '\n';
+    err << csvShown << ": " << ReadFailure(csvPath, error).Message() << '\n';
     return ExitFailure;
   }
   std::vector<Problem> problems;
@@ -234,7 +243,7 @@ int RunImport(const std::string &csvPath, const std::string &path, std::ostream 
   }
   const std::optional<std::string> text = DecodeCsvText(bytes);
   if (!text) {
-    err << csvPath << ": Файл не в UTF-8 и не в Windows-1251\n";
+    err << csvShown << ": Файл не в UTF-8 и не в Windows-1251\n";
     return ExitFailure;
   }
   char separator = 0;
@@ -255,7 +264,7 @@ int RunImport(const std::string &csvPath, const std::string &path, std::ostream 
         TrimCell(header.Fields[static_cast<std::size_t>(field.Column - 1)]);
     if (FoldLookAlikes(name) != FoldLookAlikes(field.Header))
       problems.push_back({header.Line, field.Column,
-                          "Заголовок «" + std::string(name) + "» вместо «" + field.Header + "»"});
+                          "Заголовок «" + PrintableText(name) + "» вместо «" + field.Header + "»"});
   }
 
   auto table = std::make_unique<FluidTable>();
@@ -298,11 +307,27 @@ int RunImport(const std::string &csvPath, const std::string &path, std::ostream 
     Report(err, csvPath, problems);
     return ExitFailure;
   }
-  const std::string file = TableFileOf(path);
-  const SaveResult saved = SaveFluidFile(*table, texts, file.c_str(), false);
-  if (saved.Error) {
-    err << file << ": " << saved.Error.Message() << '\n';
+  if (table->RecordCount == 0 && !allowEmpty) {
+    err << csvShown
+        << ": в файле CSV нет ни одной записи; чтобы очистить таблицу, укажите --allow-empty\n";
     return ExitFailure;
   }
+  // The table as it is now: a save by anyone else from here on is noticed.
+  const FileStamp before = StampOfFile(file.c_str());
+  SaveOptions options;
+  options.Expected = &before;
+  const SaveResult saved = SaveFluidFile(*table, texts, file.c_str(), true, options);
+  if (saved.Error.Kind == FluidErrorKind::ChangedOnDisk) {
+    err << PrintableText(file) << ": таблица изменена другой программой во время записи\n";
+    return ExitFailure;
+  }
+  if (saved.Error) {
+    err << PrintableText(file) << ": " << saved.Error.Message() << '\n';
+    return ExitFailure;
+  }
+  if (saved.BackupMade)
+    out << "Прежняя таблица сохранена в " << PrintableText(saved.BackupPath) << '\n';
+  for (const FluidError &notice : saved.Notices)
+    Complain(err, notice.Message());
   return ExitSuccess;
 }

@@ -79,7 +79,12 @@ bool TFormNas::JudgePastedCell(int column, const String &text, String &value, St
                                    ? FitProblem::TextBreaksLine
                                    : TextFit(EncodeWindows1251(Trim(text)), column);
     if (problem != FitProblem::None) {
-      reason = UnfitMessage(problem, column);
+      const int converter = problem == FitProblem::TextNotInCodePage ? CodePageConverterError() : 0;
+      reason = converter != 0
+                   ? ErrorBoxText(SystemFailure(FluidErrorKind::ConverterUnavailable, DataFilePath,
+                                                converter)
+                                      .Message())
+                   : String(UnfitMessage(problem, column));
       return false;
     }
     value = text;

@@ -1,7 +1,6 @@
 #include "CommandLine.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <getopt.h>
 #include <iostream>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include "ExitStatus.h"
 #include "FluidFile.h"
 #include "Forms.h"
+#include "PrintableText.h"
 #include "Settings.h"
 #include "Version.h"
 
@@ -71,32 +71,20 @@ EditorCommandLine ParseEditorCommandLine(int argc, char **argv) {
       return line;
     default:
       return Usage("неизвестный параметр «" +
-                   (optopt != 0 ? "-" + std::string(1, static_cast<char>(optopt))
-                                : std::string(argv[optind - 1])) +
+                   PrintableText(optopt != 0 ? "-" + std::string(1, static_cast<char>(optopt))
+                                             : std::string(argv[optind - 1])) +
                    "»");
     }
   }
   if (optind < argc)
     line.Argument = argv[optind++];
   if (optind < argc)
-    return Usage("лишний аргумент «" + std::string(argv[optind]) + "»");
+    return Usage("лишний аргумент «" + PrintableText(argv[optind]) + "»");
   return line;
 }
 
 std::string DirectoryOfArgument(const std::string &argument) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (argument.empty())
-    return {};
-  const fs::path path(argument);
-  if (fs::is_directory(path, ec))
-    return argument;
-  if (path.filename() != DataFileName)
-    return {};
-  const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  if (!fs::is_directory(parent, ec))
-    return {};
-  return parent.string();
+  return TableDirectoryOf(argument);
 }
 
 int EnterTableDirectory(const EditorCommandLine &line) {
@@ -104,8 +92,7 @@ int EnterTableDirectory(const EditorCommandLine &line) {
   if (line.Argument) {
     directory = DirectoryOfArgument(*line.Argument);
     if (directory.empty()) {
-      ShowError("«" + *line.Argument + "» — не каталог и не файл " + DataFileName +
-                " в каталоге");
+      ShowError(NoTableLocation(*line.Argument).Message());
       return ExitUsage;
     }
   } else if (line.AskDirectory) {
@@ -118,7 +105,8 @@ int EnterTableDirectory(const EditorCommandLine &line) {
     return -1;
   }
   if (::chdir(directory.c_str()) != 0) {
-    ShowError("Не удалось перейти в каталог " + directory + ": " + SystemErrorText(errno));
+    ShowError("Не удалось перейти в каталог " + PrintableText(directory) + ": " +
+              SystemErrorText(errno));
     return ExitFailure;
   }
   return -1;

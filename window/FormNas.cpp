@@ -12,9 +12,11 @@
 #include "PrintableText.h"
 #include "ReaderNotices.h"
 #include "RecordChecks.h"
+#include "RecoveryCopy.h"
 #include "Settings.h"
 #include "TableHistory.h"
 #include "TableJudge.h"
+#include "TableLink.h"
 #include "Windows1251.h"
 
 TFormNas *FormNas = nullptr;
@@ -192,16 +194,29 @@ void TFormNas::TellStartup(const FluidError &loadError, const ReaderFindings &fi
   std::vector<String> notices;
   if (loadError)
     notices.push_back(ErrorBoxText(loadError.Message()));
+  ReaderFindings told = findings;
+  const int converter = CodePageConverterError();
+  if (converter != 0) {
+    // Without the converter no byte of a name can be judged: the names are
+    // not to blame.
+    notices.push_back(ErrorBoxText(
+        SystemFailure(FluidErrorKind::ConverterUnavailable, DataFilePath, converter).Message()));
+    told.Texts.clear();
+  }
   for (const std::string &notice :
-       ReaderNotices(findings, DataFilePath, CharToUtf8(FormatSettings.DecimalSeparator)))
+       ReaderNotices(told, DataFilePath, CharToUtf8(FormatSettings.DecimalSeparator)))
     notices.push_back(notice);
+  // What a save of this table would meet, before anyone types into it.
+  for (const std::string &notice : {LinkNotice(DataFilePath), RecoveryNotice(DataFilePath)})
+    if (!notice.empty())
+      notices.push_back(ErrorBoxText(notice));
   if (notices.empty())
     return;
   String text;
   for (const String &notice : notices)
     text += (text.empty() ? "" : "\n\n") + notice;
   Application->MessageBox(text, Application->Title(),
-                          MB_OK | (loadError ? MB_ICONSTOP : MB_ICONWARNING));
+                          MB_OK | (loadError || converter != 0 ? MB_ICONSTOP : MB_ICONWARNING));
 }
 
 String TFormNas::WindowCaption() const {
@@ -279,6 +294,16 @@ void TFormNas::FocusCell(int record, int column) {
   StringGrid1->SetFocus();
 }
 
+bool TFormNas::ConverterMissing() const {
+  const int error = CodePageConverterError();
+  if (error == 0)
+    return false;
+  // Not the texts' fault: the C library cannot convert them at all.
+  Application->ShowException(
+      Exception(SystemFailure(FluidErrorKind::ConverterUnavailable, DataFilePath, error).Message()));
+  return true;
+}
+
 RecordTexts TFormNas::RowTexts(int row) const {
   RecordTexts texts;
   for (int column = 1; column <= TextFieldCount; ++column)
@@ -299,12 +324,14 @@ void TFormNas::Button1Click(TObject *) {
             text.empty() ? MissingValue : StoredReal(StrToFloat(text), column);
       } catch (const EConvertError &E) {
         // Among a thousand cells the user could not find the one the box names.
-        Application->ShowException(E);
+        Application->ShowException(Exception(PrintableText(E.Message)));
         FocusCell(i, column);
         return;
       }
     }
   }
+  if (ConverterMissing())
+    return;
   std::vector<RecordTexts> texts;
   for (int i = 0; i < Table.RecordCount; ++i)
     texts.push_back(RowTexts(i + 1));
@@ -317,11 +344,15 @@ void TFormNas::Button1Click(TObject *) {
   SaveOptions options;
   options.Expected = &FileOnDisk;
   SaveResult saved = SaveFluidFile(Table, texts, DataFilePath, BackupPending, options);
-  if (saved.Error.Kind == FluidErrorKind::ChangedOnDisk) {
+  // The question is asked with the lock let go; each answer is judged
+  // against the file as it was when the question came up.
+  FileStamp seen;
+  while (saved.Error.Kind == FluidErrorKind::ChangedOnDisk) {
     if (Application->MessageBox(saved.Error.Message(), Application->Title(),
                                 MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
       return;
-    options.Expected = nullptr;
+    seen = saved.Stamp;
+    options.Expected = &seen;
     saved = SaveFluidFile(Table, texts, DataFilePath, BackupPending, options);
   }
   if (saved.Error) {
@@ -337,8 +368,11 @@ void TFormNas::Button1Click(TObject *) {
   SaveWritten = true;
   History1->SetClean();
   if (saved.BackupMade)
-    Application->MessageBox("Прежний файл сохранён как " + String(DataFilePath) + ".bak.",
+    Application->MessageBox("Прежний файл сохранён как " + PrintableText(saved.BackupPath) + ".",
                             Application->Title(), MB_OK | MB_ICONINFORMATION);
+  for (const FluidError &notice : saved.Notices)
+    Application->MessageBox(ErrorBoxText(notice.Message()), Application->Title(),
+                            MB_OK | MB_ICONWARNING);
 }
 
 void TFormNas::Button2Click(TObject *) {
@@ -349,6 +383,8 @@ void TFormNas::Button2Click(TObject *) {
     ShowWarning(SelectRecordToDelete);
     return;
   }
+  if (ConverterMissing())
+    return;
   // The records that stay, taken as Save takes them, before anything changes:
   // a cell that is no number ends Delete here with its error box.
   auto kept = std::make_unique<FluidTable>(Table);

@@ -104,6 +104,9 @@ private:
   void TellStartup(const FluidError &loadError, const ReaderFindings &findings);
   // Returns the texts of a grid row as Save writes them: trimmed, Windows-1251.
   RecordTexts RowTexts(int row) const;
+  // Tells, with the error box, when the code page's converter cannot be
+  // opened, so that no text is blamed for it.
+  bool ConverterMissing() const;
   void FocusCell(int record, int column);
   void EndVisit();
   void AppendRecordRow();

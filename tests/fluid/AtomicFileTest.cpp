@@ -7,15 +7,19 @@
 #include <functional>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "AtomicFile.h"
+#include "FileFaults.h"
 #include "FluidReader.h"
 #include "FluidWriter.h"
+#include "RecoveryCopy.h"
 #include "Records.h"
 #include "SystemCallProbe.h"
+#include "TableLink.h"
 #include "TestFiles.h"
 #include "Unprivileged.h"
 
@@ -51,19 +55,32 @@ TEST(FluidSave, NewFileFollowsTheUmask) {
   EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
+// A link of the user's own to another plast.bdf is written through; the
+// backup, the lock and the temporary files belong to the target's directory.
 TEST(FluidSave, ReplacesTheFileALinkPointsTo) {
-  TempDir dir;
-  std::filesystem::create_directory(dir / "data");
-  WriteBytes(dir / "data/real.bdf", "old bytes");
-  ASSERT_EQ(::symlink("data/real.bdf", (dir / "plast.bdf").c_str()), 0);
-  Sample sample(1);
-  SaveResult result = SaveFluidFile(sample.Table, sample.Texts, (dir / "plast.bdf").c_str(), false);
-  ASSERT_FALSE(result.Error) << result.Error.Message();
-  struct stat st;
-  ASSERT_EQ(::lstat((dir / "plast.bdf").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(ReadBytes(dir / "data/real.bdf"), WorkedExampleLine);
-  EXPECT_EQ(ListDirectory(dir / "data"), "real.bdf");
+  for (bool keepBackup : {false, true}) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "data");
+    WriteBytes(dir / "data/plast.bdf", "old bytes");
+    ASSERT_EQ(::symlink("data/plast.bdf", (dir / "plast.bdf").c_str()), 0);
+    Sample sample(1);
+    SaveResult result =
+        SaveFluidFile(sample.Table, sample.Texts, (dir / "plast.bdf").c_str(), keepBackup);
+    ASSERT_FALSE(result.Error) << result.Error.Message();
+    struct stat st;
+    ASSERT_EQ(::lstat((dir / "plast.bdf").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadBytes(dir / "data/plast.bdf"), WorkedExampleLine);
+    EXPECT_EQ(ListDirectory(dir.Path()), "data plast.bdf") << keepBackup;
+    EXPECT_EQ(ListDirectory(dir / "data"), keepBackup ? "plast.bdf plast.bdf.bak" : "plast.bdf");
+    EXPECT_EQ(result.BackupMade, keepBackup);
+    if (keepBackup) {
+      EXPECT_EQ(result.BackupPath, dir / "data/plast.bdf.bak");
+      EXPECT_EQ(ReadBytes(dir / "data/plast.bdf.bak"), "old bytes");
+    }
+    EXPECT_TRUE(result.Stamp.Link);
+    EXPECT_EQ(result.Stamp, StampOfFile((dir / "plast.bdf").c_str()));
+  }
 }
 
 TEST(FluidSave, DirectoryNamedLikeTheFileIsReportedAndKept) {
@@ -79,27 +96,6 @@ TEST(FluidSave, DirectoryNamedLikeTheFileIsReportedAndKept) {
   EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf");
   EXPECT_NE(result.Error.Message().find("Файл не изменён."), std::string::npos);
 }
-
-// Fails the nth call of one step with an errno.
-struct Fault {
-  static inline FileStep Step;
-  static inline int Nth = 1;
-  static inline int Calls = 0;
-  static inline int Error = EIO;
-  static int Hook(FileStep step) {
-    if (step != Step)
-      return 0;
-    return ++Calls == Nth ? Error : 0;
-  }
-  Fault(FileStep step, int nth, int error) {
-    Step = step;
-    Nth = nth;
-    Calls = 0;
-    Error = error;
-    SetFileFaultHookForTesting(&Hook);
-  }
-  ~Fault() { SetFileFaultHookForTesting(nullptr); }
-};
 
 TEST(FluidSave, EveryFailedStepKeepsTheOldFile) {
   struct Case {
@@ -160,8 +156,9 @@ TEST(FluidSave, ReadOnlyDirectoryKeepsTheOldFile) {
 }
 
 // A directory that takes no new file: the file is rewritten through its own
-// inode where the user may write it, and refused where a backup is owed or
-// the file itself is protected.
+// inode where the user may write it, its old bytes kept aside meanwhile (and
+// kept for good where a backup is owed), and refused where the file itself
+// is protected.
 TEST(FluidSave, ReadOnlyDirectoryByPermissionKeepsTheOldFile) {
   AsUnprivilegedUser([] {
     struct Case {
@@ -171,10 +168,11 @@ TEST(FluidSave, ReadOnlyDirectoryByPermissionKeepsTheOldFile) {
       FluidErrorKind Kind;
     } cases[] = {
         {"a writable file is rewritten in place", 0644, false, FluidErrorKind::None},
-        {"a backup is owed", 0644, true, FluidErrorKind::BackupImpossible},
+        {"a backup is owed: the copy stands in", 0644, true, FluidErrorKind::None},
         {"a write-protected file", 0444, false, FluidErrorKind::WriteProtected},
     };
     for (const Case &c : cases) {
+      ScopedStateHome state;
       TempDir dir;
       const std::string path = dir / "plast.bdf";
       WriteBytes(path, "old bytes");
@@ -190,17 +188,29 @@ TEST(FluidSave, ReadOnlyDirectoryByPermissionKeepsTheOldFile) {
       EXPECT_EQ(after.st_mode, before.st_mode) << c.Name;
       EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf") << c.Name;
       EXPECT_EQ(result.Error.Kind, c.Kind) << c.Name << ": " << result.Error.Message();
+      EXPECT_EQ(result.BackupMade, c.KeepBackup) << c.Name;
       if (c.Kind == FluidErrorKind::None) {
         EXPECT_EQ(ReadBytes(path), WorkedExampleLine + "\r\n" + WorkedExampleLine) << c.Name;
         EXPECT_EQ(result.Stamp, StampOfFile(path.c_str())) << c.Name;
       } else {
         EXPECT_EQ(ReadBytes(path), "old bytes") << c.Name;
       }
+      // Nothing is left of an unfinished rewrite; a backup owed stays, named so.
+      EXPECT_TRUE(RecoveryCopiesOf(path).empty()) << c.Name;
+      if (c.KeepBackup) {
+        EXPECT_EQ(DirectoryOf(result.BackupPath), state.Copies()) << c.Name;
+        EXPECT_TRUE(result.BackupPath.ends_with(".bak")) << result.BackupPath;
+        EXPECT_EQ(ReadBytes(result.BackupPath), "old bytes") << c.Name;
+      } else {
+        EXPECT_FALSE(Exists(state.Copies()) && !ListDirectory(state.Copies()).empty())
+            << c.Name << ": " << ListDirectory(state.Copies());
+      }
     }
   });
 }
 
 TEST(FluidSave, RewriteInPlaceWhenTheDirectoryRefusesShortensTheFile) {
+  ScopedStateHome state;
   TempDir dir;
   const std::string path = dir / "plast.bdf";
   WriteBytes(path, GoodFile(3));
@@ -218,18 +228,17 @@ TEST(FluidSave, RewriteInPlaceWhenTheDirectoryRefusesShortensTheFile) {
   ASSERT_EQ(::stat(path.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(result.Stamp, StampOfFile(path.c_str()));
+  EXPECT_EQ(ListDirectory(state.Copies()), "") << "the copy goes once the rewrite is whole";
 
-  // With a backup owed the unread lines would be lost: refused.
+  // With a backup owed the copy of the old bytes is kept, and named.
   {
     Fault fault(FileStep::CreateTemp, 1, EPERM);
     result = SaveFluidFile(GoodTable(2).Table, GoodTable(2).Texts, path.c_str(), true);
   }
-  EXPECT_EQ(result.Error.Kind, FluidErrorKind::BackupImpossible);
-  EXPECT_EQ(result.Error.Message(),
-            "Файл " + path +
-                " прочитан не до конца, а резервную копию в его каталоге создать нельзя: "
-                "нет прав доступа. Файл не изменён.");
-  EXPECT_EQ(ReadBytes(path), WorkedExampleLine);
+  ASSERT_FALSE(result.Error) << result.Error.Message();
+  EXPECT_TRUE(result.BackupMade);
+  EXPECT_EQ(ReadBytes(result.BackupPath), WorkedExampleLine);
+  EXPECT_EQ(ReadBytes(path), GoodFile(2));
   EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf");
 }
 
@@ -265,26 +274,69 @@ TEST(FluidSave, FileThatOnlyItsOwnerMayWriteIsRefusedToOthers) {
   EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf");
 }
 
+// A save by root keeps both the owner and the group, each as it was.
 TEST(FluidSave, KeepsTheOwnerAndGroupOfTheFileItReplaces) {
-  if (::geteuid() != 0)
+  if (!RunsAsRoot())
     GTEST_SKIP() << "only root may give a file to another user";
-  TempDir dir;
-  const std::string path = dir / "plast.bdf";
-  WriteBytes(path, "old bytes");
-  ASSERT_EQ(::chown(path.c_str(), UnprivilegedId, UnprivilegedId), 0);
-  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-  for (bool keepBackup : {false, true}) {
-    Sample sample(1);
-    SaveResult result = SaveFluidFile(sample.Table, sample.Texts, path.c_str(), keepBackup);
-    ASSERT_FALSE(result.Error) << result.Error.Message();
-    for (const std::string &file : {path, path + ".bak"}) {
+  struct Case {
+    const char *Name;
+    unsigned Uid, Gid;
+  } cases[] = {
+      {"another user and that user's group", UnprivilegedId, UnprivilegedId},
+      {"another user and a group of its own", UnprivilegedId, 4321},
+      {"root and another group", 0, 4321},
+      {"a user of no group of that number", 4321, 0},
+  };
+  for (const Case &c : cases) {
+    TempDir dir;
+    const std::string path = dir / "plast.bdf";
+    WriteBytes(path, "old bytes");
+    ASSERT_EQ(::chown(path.c_str(), c.Uid, c.Gid), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    for (bool keepBackup : {false, true}) {
+      Sample sample(1);
+      SaveResult result = SaveFluidFile(sample.Table, sample.Texts, path.c_str(), keepBackup);
+      ASSERT_FALSE(result.Error) << result.Error.Message();
+      EXPECT_TRUE(result.Notices.empty()) << c.Name;
+      for (const std::string &file : {path, path + ".bak"}) {
+        struct stat st;
+        if (!keepBackup && file != path)
+          continue;
+        ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+        EXPECT_EQ(st.st_uid, c.Uid) << c.Name << ": " << file;
+        EXPECT_EQ(st.st_gid, c.Gid) << c.Name << ": " << file;
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << c.Name << ": " << file;
+      }
+    }
+  }
+}
+
+// The bits are set on the new file itself, so that no umask strips one.
+TEST(FluidSave, KeepsTheModeWhateverTheUmask) {
+  struct Case {
+    mode_t Mode, Umask;
+  } cases[] = {{0664, 022}, {0666, 077}, {0660, 027}, {0600, 0}, {0640, 022}};
+  for (const Case &c : cases) {
+    for (bool inPlace : {false, true}) {
+      ScopedStateHome state;
+      TempDir dir;
+      const std::string path = dir / "plast.bdf";
+      WriteBytes(path, GoodFile(2));
+      ASSERT_EQ(::chmod(path.c_str(), c.Mode), 0);
+      const mode_t old = ::umask(c.Umask);
+      SaveResult result;
+      {
+        // Where the directory refuses new files, the file keeps its inode.
+        Fault fault(FileStep::CreateTemp, 1, inPlace ? EACCES : 0);
+        Sample sample(1);
+        result = SaveFluidFile(sample.Table, sample.Texts, path.c_str(), false);
+      }
+      ::umask(old);
+      ASSERT_FALSE(result.Error) << result.Error.Message();
       struct stat st;
-      if (!keepBackup && file != path)
-        continue;
-      ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
-      EXPECT_EQ(st.st_uid, UnprivilegedId) << file;
-      EXPECT_EQ(st.st_gid, UnprivilegedId) << file;
-      EXPECT_EQ(st.st_mode & 07777, 0640u) << file;
+      ASSERT_EQ(::stat(path.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.Mode) << std::oct << c.Mode << " under umask " << c.Umask;
+      EXPECT_EQ(ReadBytes(path), WorkedExampleLine);
     }
   }
 }
@@ -297,10 +349,17 @@ TEST(FluidSave, NonRegularTargetsAreRefusedAndLeftAsTheyAre) {
     struct stat target;
     ASSERT_EQ(::stat(path.c_str(), &target), 0);
     Sample sample(1);
+    // A link to a device is refused as a link: its target is no plast.bdf.
+    const std::string told =
+        c.Device != nullptr ? "Файл " + path + " — ссылка на " + c.Device +
+                                  ", запись через неё запрещена. Файл не изменён."
+                            : "Файл " + path + " не является обычным файлом";
     for (bool keepBackup : {false, true}) {
       SaveResult result = SaveFluidFile(sample.Table, sample.Texts, path.c_str(), keepBackup);
-      EXPECT_EQ(result.Error.Kind, FluidErrorKind::NotRegularFile) << c.Name;
-      EXPECT_EQ(result.Error.Message(), "Файл " + path + " не является обычным файлом") << c.Name;
+      EXPECT_EQ(result.Error.Kind, c.Device != nullptr ? FluidErrorKind::LinkRefused
+                                                       : FluidErrorKind::NotRegularFile)
+          << c.Name;
+      EXPECT_EQ(result.Error.Message(), told) << c.Name;
     }
     struct stat after;
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
@@ -335,6 +394,14 @@ TEST(FluidSave, ChangedFileIsNotReplacedWithoutAsking) {
        true},
       {"created where there was none", false,
        [](const std::string &path) { WriteBytes(path, GoodFile(3)); }, true},
+      {"made a link to another plast.bdf", true,
+       [](const std::string &path) {
+         std::filesystem::create_directory(path + ".d");
+         WriteBytes(path + ".d/plast.bdf", GoodFile(3));
+         ASSERT_EQ(::unlink(path.c_str()), 0);
+         ASSERT_EQ(::symlink((path + ".d/plast.bdf").c_str(), path.c_str()), 0);
+       },
+       true},
       {"removed", true, [](const std::string &path) { ::unlink(path.c_str()); }, false},
       {"untouched", true, [](const std::string &) {}, false},
   };
@@ -354,11 +421,24 @@ TEST(FluidSave, ChangedFileIsNotReplacedWithoutAsking) {
     SaveOptions options;
     options.Expected = &stamp;
     SaveResult result = SaveFluidFile(sample.Table, sample.Texts, path.c_str(), false, options);
+    const bool nowLink = StampOfFile(path.c_str()).Link;
     if (c.Asks) {
       EXPECT_EQ(result.Error.Kind, FluidErrorKind::ChangedOnDisk) << c.Name;
+      // The question names where a name that became a link leads.
+      EXPECT_EQ(result.Error.Message(),
+                "Файл " + path + " изменён другой программой после того, как был прочитан или "
+                "записан" + (nowLink ? ", и теперь это ссылка на " + path + ".d/plast.bdf" : "") +
+                ".\n\nЗаписать таблицу поверх него? Если отменить, файл останется как есть, "
+                "а правки останутся в таблице.")
+          << c.Name;
       EXPECT_EQ(ReadBytes(path), theirs) << c.Name;
-      EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf") << c.Name;
-      result = SaveFluidFile(sample.Table, sample.Texts, path.c_str(), false);
+      EXPECT_EQ(ListDirectory(dir.Path()), nowLink ? "plast.bdf plast.bdf.d" : "plast.bdf")
+          << c.Name;
+      // The file as found, against which the answer is judged.
+      EXPECT_EQ(result.Stamp, StampOfFile(path.c_str())) << c.Name;
+      const FileStamp found = result.Stamp;
+      options.Expected = &found;
+      result = SaveFluidFile(sample.Table, sample.Texts, path.c_str(), false, options);
     }
     ASSERT_FALSE(result.Error) << c.Name << ": " << result.Error.Message();
     EXPECT_EQ(ReadBytes(path), WorkedExampleLine) << c.Name;
@@ -426,6 +506,26 @@ TEST(FluidSave, TemporaryFilesOfGoneWritersAreRemoved) {
     EXPECT_FALSE(Exists(dir / name)) << name;
   for (const std::string &name : kept)
     EXPECT_EQ(ReadBytes(dir / name), "someone else's") << name;
+}
+
+// A writer that lives but is another user's cannot be asked (kill gives
+// EPERM): its file may be a save in progress and stays. As root kill always
+// works, so the saver here is a user without privileges, and the writer
+// pid 1, which is root's.
+TEST(FluidSave, TemporaryFilesOfOtherUsersLiveWritersStay) {
+  if (!RunsAsRoot())
+    GTEST_SKIP() << "needs a process of another user: pid 1 is root's";
+  AsUnprivilegedUser([] {
+    ASSERT_EQ(::kill(1, 0), -1);
+    ASSERT_EQ(errno, EPERM) << "pid 1 must be alive and another user's";
+    TempDir dir;
+    const std::string alive = "plast.bdf.tmp-1-a1B2c3";
+    WriteBytes(dir / alive, "a save in progress");
+    Sample sample(1);
+    ASSERT_FALSE(SaveFluidFile(sample.Table, sample.Texts, (dir / "plast.bdf").c_str(), false).Error);
+    EXPECT_EQ(ReadBytes(dir / alive), "a save in progress");
+    EXPECT_EQ(ReadBytes(dir / "plast.bdf"), WorkedExampleLine);
+  });
 }
 
 // Where the backup cannot be a second name of the old file, it is a copy of
@@ -513,6 +613,235 @@ TEST(FluidSave, FailedSaveWithBackupLeavesBothFiles) {
     EXPECT_EQ(ReadBytes(path + ".bak"), "older backup") << c.Name;
     EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf plast.bdf.bak") << c.Name;
   }
+}
+
+// Where the file system takes no unnamed file, the new one is created under
+// a temporary name and renamed over: the save still succeeds, whole.
+TEST(FluidSave, WithoutUnnamedFilesANamedTemporaryFileIsUsed) {
+  struct Case {
+    int Error;
+    bool Saves;
+  } cases[] = {{EOPNOTSUPP, true}, {EISDIR, true}, {EINVAL, true}, {EMFILE, false}};
+  for (const Case &c : cases) {
+    TempDir dir;
+    const std::string path = dir / "plast.bdf";
+    WriteBytes(path, "old bytes");
+    ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+    Sample sample(2);
+    SaveResult result;
+    std::vector<std::string> calls;
+    {
+      Fault fault(FileStep::CreateTemp, 1, c.Error);
+      SystemCallProbe probe;
+      result = SaveFluidFile(sample.Table, sample.Texts, path.c_str(), false);
+      calls = probe.Calls();
+    }
+    EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf") << c.Error;
+    if (!c.Saves) {
+      EXPECT_EQ(result.Error.Kind, FluidErrorKind::WriteFailed) << c.Error;
+      EXPECT_EQ(ReadBytes(path), "old bytes") << c.Error;
+      continue;
+    }
+    ASSERT_FALSE(result.Error) << c.Error << ": " << result.Error.Message();
+    EXPECT_EQ(ReadBytes(path), WorkedExampleLine + "\r\n" + WorkedExampleLine) << c.Error;
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u) << c.Error;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "link"), 0)
+        << "a named file needs no second name";
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "rename"), 1);
+    EXPECT_EQ(result.Stamp, StampOfFile(path.c_str()));
+  }
+}
+
+// A failing fsync of the new file, as the disk reports it, fails the save.
+TEST(FluidSave, FailingSyncOfTheNewFileFailsTheSave) {
+  for (bool keepBackup : {false, true}) {
+    TempDir dir;
+    const std::string path = dir / "plast.bdf";
+    WriteBytes(path, "old bytes");
+    Sample sample(2);
+    SaveResult result;
+    {
+      SystemCallProbe probe;
+      probe.FailFileSyncs(EIO);
+      result = SaveFluidFile(sample.Table, sample.Texts, path.c_str(), keepBackup);
+    }
+    EXPECT_EQ(result.Error.Kind, FluidErrorKind::WriteFailed) << keepBackup;
+    EXPECT_EQ(result.Error.SystemError, EIO) << keepBackup;
+    EXPECT_FALSE(result.BackupMade);
+    EXPECT_EQ(ReadBytes(path), "old bytes");
+    EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf");
+  }
+}
+
+// Where the backup cannot be a second name of the old file (another file
+// system, or protected hard links), it is a bounded copy, and the save goes on.
+TEST(FluidSave, BackupThatCannotBeLinkedIsCopied) {
+  for (int error : {EXDEV, EPERM, EMLINK}) {
+    TempDir dir;
+    const std::string path = dir / "plast.bdf";
+    WriteBytes(path, "old bytes");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    Sample sample(1);
+    SaveResult result;
+    {
+      SystemCallProbe probe;
+      probe.FailLinks(error);
+      result = SaveFluidFile(sample.Table, sample.Texts, path.c_str(), true);
+    }
+    ASSERT_FALSE(result.Error) << error << ": " << result.Error.Message();
+    EXPECT_TRUE(result.BackupMade);
+    EXPECT_EQ(ReadBytes(path + ".bak"), "old bytes") << error;
+    EXPECT_EQ(ReadBytes(path), WorkedExampleLine) << error;
+    struct stat st;
+    ASSERT_EQ(::stat((path + ".bak").c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u) << "a copy, not a second name";
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf plast.bdf.bak");
+  }
+}
+
+// The rewrite in place: the old bytes to the recovery directory and to disk
+// first, then the table written, cut and flushed, in that order.
+TEST(FluidSave, RewriteInPlaceSyncsTheCopyFirstAndTheFileLast) {
+  ScopedStateHome state;
+  TempDir dir;
+  const std::string path = dir / "plast.bdf";
+  WriteBytes(path, GoodFile(3));
+  Sample sample(1);
+  std::vector<std::string> events;
+  SaveResult result;
+  {
+    Fault fault(FileStep::CreateTemp, 1, EACCES);
+    SystemCallProbe probe;
+    result = SaveFluidFile(sample.Table, sample.Texts, path.c_str(), false);
+    events = probe.FileEvents();
+  }
+  ASSERT_FALSE(result.Error) << result.Error.Message();
+  std::vector<std::string> ofTable, ofCopy;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const std::string &event = events[i];
+    if (event.ends_with(" " + path))
+      ofTable.push_back(event.substr(0, event.find(' ')) + " " + std::to_string(i));
+    else if (event.find(" " + state.Copies() + "/") != std::string::npos)
+      ofCopy.push_back(event.substr(0, event.find(' ')) + " " + std::to_string(i));
+  }
+  ASSERT_EQ(ofCopy.size(), 2u) << ::testing::PrintToString(events);
+  EXPECT_TRUE(ofCopy[0].starts_with("write ") && ofCopy[1].starts_with("sync "));
+  ASSERT_EQ(ofTable.size(), 2u) << ::testing::PrintToString(events);
+  EXPECT_TRUE(ofTable[0].starts_with("write ") && ofTable[1].starts_with("sync "))
+      << ::testing::PrintToString(events);
+  const auto at = [](const std::string &event) { return std::stoi(event.substr(event.find(' ') + 1)); };
+  EXPECT_LT(at(ofCopy[1]), at(ofTable[0])) << "the copy is on disk before the table changes";
+  EXPECT_EQ(ReadBytes(path), WorkedExampleLine);
+}
+
+// Every step of the rewrite in place failing: the message says what is on
+// disk, and once anything was written the copy holds the old bytes.
+TEST(FluidSave, FailedRewriteInPlaceTellsWhatIsOnDisk) {
+  const std::string old = GoodFile(3);
+  struct Case {
+    const char *Name;
+    FileStep Step;
+    int Nth;
+    int Error;
+    int Records; // of the new table
+    FluidErrorKind Kind;
+    std::string Reason;
+  } cases[] = {
+      {"making the copy", FileStep::RecoveryCopy, 1, ENOSPC, 1, FluidErrorKind::RecoveryCopyFailed,
+       "на диске нет места"},
+      {"the first write", FileStep::Write, 1, EIO, 40, FluidErrorKind::WriteFailed,
+       "ошибка ввода-вывода"},
+      {"the second write", FileStep::Write, 2, ENOSPC, 40, FluidErrorKind::RewriteIncomplete,
+       "на диске нет места"},
+      {"cutting it short", FileStep::Truncate, 1, EIO, 1, FluidErrorKind::RewriteIncomplete,
+       "ошибка ввода-вывода"},
+      {"the flush", FileStep::Sync, 1, EIO, 2, FluidErrorKind::RewriteIncomplete,
+       "ошибка ввода-вывода"},
+      {"closing it", FileStep::Close, 1, EDQUOT, 2, FluidErrorKind::RewriteIncomplete,
+       "превышена дисковая квота"},
+  };
+  for (const Case &c : cases) {
+    ScopedStateHome state;
+    TempDir dir;
+    const std::string path = dir / "plast.bdf";
+    WriteBytes(path, old);
+    const Sample fresh(c.Records); // the worked example: no byte like the old ones
+    const std::string freshBytes = FormatFluidFile(fresh.Table, fresh.Texts);
+    SaveResult result;
+    {
+      static FileStep step;
+      static int nth, error;
+      step = c.Step, nth = c.Nth, error = c.Error;
+      static int calls;
+      calls = 0;
+      // The directory refuses new files, and then the step fails.
+      SetFileFaultHookForTesting([](FileStep s) {
+        if (s == FileStep::CreateTemp)
+          return EACCES;
+        return s == step && ++calls == nth ? error : 0;
+      });
+      result = SaveFluidFile(fresh.Table, fresh.Texts, path.c_str(), false);
+      SetFileFaultHookForTesting(nullptr);
+    }
+    EXPECT_EQ(result.Error.Kind, c.Kind) << c.Name << ": " << result.Error.Message();
+    EXPECT_EQ(result.Error.SystemError, c.Error) << c.Name;
+    const std::string now = ReadBytes(path);
+    const std::vector<std::string> copies = RecoveryCopiesOf(path);
+    if (c.Kind == FluidErrorKind::RewriteIncomplete) {
+      EXPECT_NE(now, old) << c.Name;
+      ASSERT_EQ(copies.size(), 1u) << c.Name;
+      EXPECT_EQ(ReadBytes(copies[0]), old) << c.Name;
+      EXPECT_EQ(result.Error.Message(), "Не удалось записать файл " + path + ": " + c.Reason +
+                                            ". Файл записан не полностью; прежняя таблица "
+                                            "сохранена в " + copies[0])
+          << c.Name;
+    } else {
+      EXPECT_EQ(now, old) << c.Name;
+      EXPECT_TRUE(copies.empty()) << c.Name;
+      EXPECT_TRUE(result.Error.Message().ends_with(c.Reason + ". Файл не изменён."))
+          << c.Name << ": " << result.Error.Message();
+    }
+    if (c.Step == FileStep::Write && c.Nth == 2) {
+      EXPECT_EQ(now.substr(0, 4096), freshBytes.substr(0, 4096)) << "the first page went in";
+    }
+    EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf") << c.Name;
+  }
+}
+
+// A full disk part-way through the rewrite in place, as the file system
+// reports it.
+TEST(FluidSave, FullDiskDuringTheRewriteInPlaceIsTold) {
+  TinyFileSystem fs("size=16k");
+  if (!fs.Ok())
+    GTEST_SKIP() << fs.Reason();
+  ScopedStateHome state;
+  const std::string path = fs.Path() + "/plast.bdf";
+  const std::string old = GoodFile(26); // just within one page
+  ASSERT_LT(old.size(), 4096u);
+  WriteBytes(path, old);
+  { // the rest of the file system, taken
+    const int filler = ::open((fs.Path() + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(filler, 0);
+    const std::string page(4096, 'x');
+    while (::write(filler, page.data(), page.size()) > 0) {
+    }
+    ::close(filler);
+  }
+  const GoodTable fresh(27);
+  SaveResult result;
+  {
+    Fault fault(FileStep::CreateTemp, 1, EACCES);
+    result = SaveFluidFile(fresh.Table, fresh.Texts, path.c_str(), false);
+  }
+  EXPECT_EQ(result.Error.Kind, FluidErrorKind::RewriteIncomplete) << result.Error.Message();
+  EXPECT_EQ(result.Error.SystemError, ENOSPC);
+  const std::vector<std::string> copies = RecoveryCopiesOf(path);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(ReadBytes(copies[0]), old);
+  EXPECT_EQ(ReadBytes(path), fresh.Bytes().substr(0, 4096));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// Records the file system calls of the code under test: this test program's
-// own definitions of them stand in for the C library's and pass each call on.
+// Records the file system calls of the code under test, and fails some of
+// them on demand: this test program's own definitions of them stand in for
+// the C library's and pass each call on.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,7 @@ class SystemCallProbe {
 public:
   // Starts recording; one probe at a time.
   SystemCallProbe();
-  // Stops recording.
+  // Stops recording and failing.
   ~SystemCallProbe();
   SystemCallProbe(const SystemCallProbe &) = delete;
   SystemCallProbe &operator=(const SystemCallProbe &) = delete;
@@ -20,4 +21,13 @@ public:
   std::vector<std::string> Calls() const;
   // Returns the bytes that every read so far has returned.
   std::size_t BytesRead() const;
+  // Returns, in order, "sync PATH" for each fsync and "write PATH" for each
+  // write of a regular file, PATH as the kernel names the open file.
+  std::vector<std::string> FileEvents() const;
+
+  // Makes every link() fail with error, as across file systems (EXDEV) or
+  // under protected hard links (EPERM).
+  void FailLinks(int error);
+  // Makes every fsync of a regular file fail with error, as a disk does.
+  void FailFileSyncs(int error);
 };

@@ -1,8 +1,11 @@
 // Windows-1251 and UTF-8 through iconv.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <string>
 
+#include "IconvFailure.h"
 #include "TestFiles.h"
 #include "Windows1251.h"
 
@@ -105,6 +108,26 @@ TEST(Windows1251, DecodesEveryByteAndTheUndefinedOneComesBack) {
   EXPECT_EQ(DecodeWindows1251(all), "Предприятие «Ёлка» №5");
   EXPECT_EQ(UndefinedWindows1251Byte, '\x98');
   EXPECT_FALSE(IsWindows1251(std::string(1, UndefinedWindows1251Byte)));
+}
+
+// A converter that does not open is told as that, and forgotten once it
+// opens again.
+TEST(Windows1251, ConverterThatCannotBeOpenedIsToldAndNotRemembered) {
+  EXPECT_EQ(CodePageConverterError(), 0);
+  const std::string west = Cp1251("Запад");
+  {
+    ScopedIconvFailure failure(EINVAL);
+    EXPECT_EQ(CodePageConverterError(), EINVAL);
+    std::string out;
+    EXPECT_FALSE(Utf8ToWindows1251("Запад", out));
+    (void)IsWindows1251(west); // asks for the code page while it cannot be had
+    (void)DecodeWindows1251(west);
+  }
+  EXPECT_EQ(CodePageConverterError(), 0);
+  EXPECT_TRUE(IsWindows1251(west));
+  EXPECT_EQ(DecodeWindows1251(west), "Запад");
+  EXPECT_EQ(EncodeWindows1251("Запад"), west);
+  EXPECT_FALSE(IsWindows1251("\x98"));
 }
 
 } // namespace

@@ -416,4 +416,39 @@ TEST(Check, UnreadableDirectoryInTheWalkIsReported) {
   });
 }
 
+// A path or a text that holds control characters, or bytes that are no
+// UTF-8, is shown with escapes: one problem stays one line of the terminal.
+TEST(Check, ControlCharactersInPathsAreShownAsEscapes) {
+  struct Case {
+    const char *Name;
+    std::string Directory, Shown;
+  } cases[] = {
+      {"cursor up and erase line", "a\x1b[1A\x1b[2K", "a\\e[1A\\e[2K"},
+      {"a line end that forges a problem", "b\nx/plast.bdf:1:1: forged", "b\\nx/plast.bdf:1:1: forged"},
+      {"a title sequence", "c\x1b]0;PWNED\a", "c\\e]0;PWNED\\x07"},
+      {"delete and a carriage return", "d\x7f\r", "d\\x7f\\r"},
+      {"bytes that are no UTF-8", "e\xcf\xeb", "e\\xcf\\xeb"},
+  };
+  for (const Case &c : cases) {
+    TempDir dir;
+    const std::string real = dir / c.Directory, shown = dir / c.Shown;
+    std::filesystem::create_directories(real);
+    std::vector<std::string> lines = GoodLines(2);
+    lines[0] = WithField(lines[0], 4, "-1.00");
+    lines[1] = lines[1].substr(0, 20);
+    WriteBytes(real + "/plast.bdf", JoinLines(lines));
+    const Outcome run = Plastbdf({"check", real});
+    EXPECT_EQ(run.Out, shown + "/plast.bdf:1:69: Введите температуру пласта. [Tpl, С]\n" + shown +
+                           "/plast.bdf:2:1: Файл " + shown +
+                           "/plast.bdf прочитан не до конца: в строке 2 только 20 знаков, а нужно "
+                           "не меньше 148\n")
+        << c.Name;
+    EXPECT_EQ(run.Status, 1) << c.Name;
+    const Outcome none = Plastbdf({"check", real + "/none"});
+    EXPECT_EQ(none.Err, "plastbdf: " + shown + "/none: нет таблицы plast.bdf\n"
+                        "Итого: 0 файлов, 0 записей, с ошибками 0 записей\n")
+        << c.Name;
+  }
+}
+
 } // namespace

@@ -1,6 +1,9 @@
 // plastbdf's own options and its usage errors.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "IconvFailure.h"
 #include "Records.h"
 #include "Runs.h"
 #include "TestFiles.h"
@@ -70,6 +73,40 @@ TEST(CommandLine, OptionsAnywhereAndAfterTheirEnd) {
   const Outcome ended = Plastbdf({"check", "--", dir / "-r"});
   EXPECT_EQ(ended.Status, 0);
   EXPECT_EQ(ended.Err, "Итого: 1 файл, 2 записи, с ошибками 0 записей\n");
+}
+
+// Without the C library's code page converter no text can be judged: that
+// is told as what it is, never as a fault of the tables.
+TEST(CommandLine, ConverterThatCannotBeOpenedIsToldAsSuch) {
+  TempDir dir;
+  WriteBytes(dir / "plast.bdf", GoodFile(2));
+  const std::string csv = Plastbdf({"export", dir.Path()}).Out;
+  WriteBytes(dir / "table.csv", csv);
+  struct Case {
+    int Error;
+    std::string Reason;
+  } reasons[] = {{EINVAL, "в системе нет такого преобразования"},
+                 {EMFILE, "открыто слишком много файлов"}};
+  for (const Case &reason : reasons) {
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"check", dir.Path()},
+          {"export", dir.Path()},
+          {"import", dir / "table.csv", dir.Path()}}) {
+      Outcome run;
+      {
+        ScopedIconvFailure failure(reason.Error);
+        run = Plastbdf(args);
+      }
+      EXPECT_EQ(run.Status, 1) << args[0];
+      EXPECT_EQ(run.Out, "") << args[0];
+      EXPECT_EQ(run.Err, "plastbdf: Не удалось открыть преобразование кодировки Windows-1251 "
+                         "библиотеки C: " + reason.Reason + "\n")
+          << args[0];
+    }
+  }
+  EXPECT_EQ(ReadBytes(dir / "plast.bdf"), GoodFile(2));
+  // And once it opens again, everything is as before.
+  EXPECT_EQ(Plastbdf({"check", dir.Path()}).Status, 0);
 }
 
 } // namespace

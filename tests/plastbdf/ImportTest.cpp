@@ -2,14 +2,18 @@
 // is the same to the byte.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <utility>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "CaseNames.h"
+#include "FileFaults.h"
 #include "Records.h"
 #include "Runs.h"
 #include "TestFiles.h"
+#include "Unprivileged.h"
 
 namespace {
 
@@ -64,7 +68,10 @@ TEST(Import, Windows1251WithCommasPointsAndLineFeeds) {
   EXPECT_EQ(run.Err, "");
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(ReadBytes(dir / "plast.bdf"), WorkedExampleLine);
-  EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf table.csv");
+  // The table it replaced is kept, and the output says where.
+  EXPECT_EQ(run.Out, "Прежняя таблица сохранена в " + dir / "plast.bdf.bak" + "\n");
+  EXPECT_EQ(ReadBytes(dir / "plast.bdf.bak"), GoodFile(3));
+  EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf plast.bdf.bak table.csv");
 }
 
 // What a spreadsheet writes back when it saves an export: quoted numbers,
@@ -106,13 +113,141 @@ TEST(Import, TakesWhatASpreadsheetWritesBack) {
   }
 }
 
-TEST(Import, HeaderAloneIsAnEmptyTable) {
+// A CSV without records would empty the table: only when asked for.
+TEST(Import, CsvWithoutRecordsEmptiesTheTableOnlyWhenAllowed) {
+  for (const std::string &csv : {"\t" + SemicolonHeader, SemicolonHeader + "\r\n\r\n"}) {
+    TempDir dir;
+    WriteBytes(dir / "table.csv", csv); // a blank before the header, or empty lines after it
+    WriteBytes(dir / "plast.bdf", GoodFile(2));
+    const Outcome refused = Plastbdf({"import", dir / "table.csv", dir / "plast.bdf"});
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_EQ(refused.Err, dir / "table.csv" +
+                               ": в файле CSV нет ни одной записи; чтобы очистить таблицу, "
+                               "укажите --allow-empty\n");
+    EXPECT_EQ(refused.Out, "");
+    EXPECT_EQ(ReadBytes(dir / "plast.bdf"), GoodFile(2));
+    EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf table.csv");
+
+    const Outcome allowed =
+        Plastbdf({"import", "--allow-empty", dir / "table.csv", dir / "plast.bdf"});
+    EXPECT_EQ(allowed.Status, 0) << allowed.Err;
+    EXPECT_EQ(allowed.Err, "");
+    EXPECT_EQ(allowed.Out, "Прежняя таблица сохранена в " + dir / "plast.bdf.bak" + "\n");
+    EXPECT_EQ(ReadBytes(dir / "plast.bdf"), "");
+    EXPECT_EQ(ReadBytes(dir / "plast.bdf.bak"), GoodFile(2));
+  }
+}
+
+// Only a table's place, as the editor takes it: a directory that exists, or
+// a plast.bdf in one; anything else is a usage error and nothing is written.
+TEST(Import, WritesOnlyATable) {
   TempDir dir;
-  WriteBytes(dir / "table.csv", "\t" + SemicolonHeader); // a blank before the header
-  WriteBytes(dir / "plast.bdf", GoodFile(2));
-  const Outcome run = Plastbdf({"import", dir / "table.csv", dir / "plast.bdf"});
-  EXPECT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(ReadBytes(dir / "plast.bdf"), "");
+  std::filesystem::create_directories(dir / "fields/west");
+  WriteBytes(dir / "table.csv", SemicolonHeader + Row(GoodCells()));
+  WriteBytes(dir / "notes.txt", "my notes");
+  struct Case {
+    const char *Name;
+    std::string Target;
+    std::string Written; // empty: refused
+  } cases[] = {
+      {"a directory", dir / "fields/west", dir / "fields/west/plast.bdf"},
+      {"a directory with a slash", dir / "fields/west/", dir / "fields/west/plast.bdf"},
+      {"a plast.bdf in a directory", dir / "fields/plast.bdf", dir / "fields/plast.bdf"},
+      {"a mistyped directory", dir / "fields/wset", ""},
+      {"another file", dir / "notes.txt", ""},
+      {"another name beside the table", dir / "fields/west/copy.bdf", ""},
+      {"a plast.bdf in no directory", dir / "fields/east/plast.bdf", ""},
+  };
+  for (const Case &c : cases) {
+    const Outcome run = Plastbdf({"import", dir / "table.csv", c.Target});
+    if (c.Written.empty()) {
+      EXPECT_EQ(run.Status, 2) << c.Name;
+      EXPECT_EQ(run.Err, "plastbdf: «" + c.Target + "» — не каталог и не файл plast.bdf в каталоге\n")
+          << c.Name;
+    } else {
+      EXPECT_EQ(run.Status, 0) << c.Name << ": " << run.Err;
+      EXPECT_EQ(ReadBytes(c.Written), WorkedExampleLine) << c.Name;
+      ::unlink(c.Written.c_str());
+    }
+  }
+  EXPECT_EQ(ReadBytes(dir / "notes.txt"), "my notes");
+  EXPECT_EQ(ListDirectory(dir.Path()), "fields notes.txt table.csv");
+  EXPECT_EQ(ListDirectory(dir / "fields"), "west");
+  EXPECT_EQ(ListDirectory(dir / "fields/west"), "");
+}
+
+// A link is written through only under the editor's rule.
+TEST(Import, LinkToAnotherFileIsRefused) {
+  TempDir dir;
+  WriteBytes(dir / "table.csv", SemicolonHeader + Row(GoodCells()));
+  WriteBytes(dir / "notes.txt", "my notes");
+  ASSERT_EQ(::symlink((dir / "notes.txt").c_str(), (dir / "plast.bdf").c_str()), 0);
+  const Outcome run = Plastbdf({"import", dir / "table.csv", dir.Path()});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, dir / "plast.bdf: Файл " + dir / "plast.bdf" + " — ссылка на " +
+                         dir / "notes.txt" + ", запись через неё запрещена. Файл не изменён.\n");
+  EXPECT_EQ(ReadBytes(dir / "notes.txt"), "my notes");
+  EXPECT_EQ(ListDirectory(dir.Path()), "notes.txt plast.bdf table.csv");
+}
+
+// Another program writes the table while import writes its own: told, not
+// overwritten.
+TEST(Import, ChangeDuringTheWriteFailsIt) {
+  static std::string table;
+  TempDir dir;
+  table = dir / "plast.bdf";
+  WriteBytes(dir / "table.csv", SemicolonHeader + Row(GoodCells()));
+  WriteBytes(table, GoodFile(2));
+  Outcome run;
+  {
+    Fault theirs(FileStep::Sync, 1, 0, [] { WriteBytes(table, GoodFile(3)); });
+    run = Plastbdf({"import", dir / "table.csv", dir.Path()});
+  }
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, table + ": таблица изменена другой программой во время записи\n");
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(ReadBytes(table), GoodFile(3));
+  EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf table.csv") << "no backup of it either";
+}
+
+// Where the directory takes no new file the table is rewritten in place,
+// and the copy of the old one stands in for the backup.
+TEST(Import, InPlaceTheRecoveryCopyStandsInForTheBackup) {
+  AsUnprivilegedUser([] {
+    ScopedStateHome state;
+    TempDir dir;
+    WriteBytes(dir / "table.csv", SemicolonHeader + Row(GoodCells()));
+    WriteBytes(dir / "plast.bdf", GoodFile(2));
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
+    const Outcome run = Plastbdf({"import", dir / "table.csv", dir.Path()});
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ReadBytes(dir / "plast.bdf"), WorkedExampleLine);
+    const std::string said = "Прежняя таблица сохранена в ";
+    ASSERT_EQ(run.Out.rfind(said, 0), 0u) << run.Out;
+    const std::string copy = run.Out.substr(said.size(), run.Out.size() - said.size() - 1);
+    EXPECT_EQ(copy.rfind(state.Copies() + "/", 0), 0u) << copy;
+    EXPECT_EQ(ReadBytes(copy), GoodFile(2));
+    EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf table.csv");
+  });
+}
+
+// A leading apostrophe is taken off only before what a spreadsheet would
+// take for a formula: an apostrophe of the text itself stays.
+TEST(Import, ApostropheComesOffOnlyBeforeAFormulaSign) {
+  struct Case {
+    std::string Cell, Stored;
+  } cases[] = {{"'=cmd", "=cmd"},   {"'+1", "+1"},  {"'-1", "-1"},    {"'@x", "@x"},
+               {"''x", "'x"},       {"'x", "'x"},   {"'", "'"},       {"x'=", "x'="},
+               {"  '=1  ", "=1"},   {"'Ёж", "'Ёж"}};
+  for (const Case &c : cases) {
+    TempDir dir;
+    WriteBytes(dir / "table.csv", SemicolonHeader + With(1, c.Cell));
+    const Outcome run = Plastbdf({"import", dir / "table.csv", dir.Path()});
+    ASSERT_EQ(run.Status, 0) << c.Cell << ": " << run.Err;
+    EXPECT_EQ(ReadBytes(dir / "plast.bdf"), WithField(WorkedExampleLine, 1, Cp1251(c.Stored)))
+        << c.Cell;
+  }
 }
 
 TEST(Import, KeepsThePermissionsOfTheFileItReplaces) {
@@ -154,6 +289,12 @@ const Refusal kRefusals[] = {
     {"a failing check", SemicolonHeader + With(4, ""),
      "@:2:4: Введите температуру пласта. [Tpl, С]\n"},
     {"no number", SemicolonHeader + With(5, "abc"), "@:2:5: «abc» — не число [Pnas, атм]\n"},
+    {"no number that would retitle the terminal", SemicolonHeader + With(5, "\"7\x1b]0;PWNED\a\""),
+     "@:2:5: «7\\e]0;PWNED» — не число [Pnas, атм]\n"},
+    {"a header that would move the cursor",
+     "Предприятие\x1b[1A;" + SemicolonHeader.substr(SemicolonHeader.find(';') + 1) +
+         Row(GoodCells()),
+     "@:1:1: Заголовок «Предприятие\\e[1A» вместо «Предприятие»\n"},
     {"a text too long", SemicolonHeader + With(3, "Ачимовская толща"),
      "@:2:3: Название пласта длиннее 15 знаков. [Пласт]\n"},
     {"a value too wide that no check looks at", SemicolonHeader + With(8, "-10000"),
@@ -220,10 +361,13 @@ TEST(Import, MissingCsvIsAUsageErrorAndAFailedSaveIsAFailure) {
   EXPECT_FALSE(Exists(dir / "plast.bdf"));
 
   WriteBytes(dir / "table.csv", SemicolonHeader + Row(GoodCells()));
-  const Outcome nowhere = Plastbdf({"import", dir / "table.csv", dir / "no/such/plast.bdf"});
-  EXPECT_EQ(nowhere.Status, 1);
-  EXPECT_EQ(nowhere.Err.rfind(dir / "no/such/plast.bdf: Не удалось записать файл", 0), 0u)
-      << nowhere.Err;
+  WriteBytes(dir / "plast.bdf", GoodFile(2));
+  ASSERT_EQ(::chmod((dir / "plast.bdf").c_str(), 0444), 0);
+  const Outcome protectedTable = Plastbdf({"import", dir / "table.csv", dir / "plast.bdf"});
+  EXPECT_EQ(protectedTable.Status, 1);
+  EXPECT_EQ(protectedTable.Err, dir / "plast.bdf: Файл " + dir / "plast.bdf" +
+                                    " защищён от записи. Файл не изменён.\n");
+  EXPECT_EQ(ReadBytes(dir / "plast.bdf"), GoodFile(2));
 }
 
 TEST(Import, HandMadeFileComesBackAsTheWriterWritesIt) {

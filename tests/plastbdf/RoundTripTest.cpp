@@ -2,8 +2,10 @@
 // and the import of that export, whatever the format.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
+#include "CaseNames.h"
 #include "FluidFile.h"
 #include "Records.h"
 #include "Runs.h"
@@ -104,9 +106,10 @@ TEST(RoundTrip, ExportThenImportGivesTheSameBytes) {
     ASSERT_EQ(exported.Status, 0) << exported.Err;
     WriteBytes(dir / "table.csv", exported.Out);
 
-    const Outcome imported = Plastbdf({"import", dir / "table.csv", dir / "copy.bdf"});
+    std::filesystem::create_directory(dir / "copy");
+    const Outcome imported = Plastbdf({"import", "--allow-empty", dir / "table.csv", dir / "copy"});
     ASSERT_EQ(imported.Status, 0) << "round " << round << ": " << imported.Err;
-    EXPECT_EQ(ReadBytes(dir / "copy.bdf"), original) << "round " << round;
+    EXPECT_EQ(ReadBytes(dir / "copy/plast.bdf"), original) << "round " << round;
 
     // The editor would save every one of these records.
     const Outcome checked = Plastbdf({"check", dir / "plast.bdf"});
@@ -114,5 +117,55 @@ TEST(RoundTrip, ExportThenImportGivesTheSameBytes) {
     EXPECT_EQ(checked.Status, 0) << "round " << round;
   }
 }
+
+// One text cell through export and import: the exported cell as a
+// spreadsheet sees it, formula signs guarded and separators and quotes
+// quoted, and the same bytes after the import.
+struct CellCase {
+  const char *Name;
+  std::string Text;     // the table's text, UTF-8
+  std::string Exported; // the cell in the CSV, ';' separated
+};
+
+const CellCase kCellCases[] = {
+    {"plain", "Запад", "Запад"},
+    {"a formula", "=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+    {"a plus", "+7 999", "'+7 999"},
+    {"a minus", "-БВ8", "'-БВ8"},
+    {"an at sign", "@SUM(A1)", "'@SUM(A1)"},
+    {"an apostrophe of its own", "'Южный", "''Южный"},
+    {"two apostrophes", "''", "'''"},
+    {"one apostrophe", "'", "''"},
+    {"a sign inside", "a=b+c", "a=b+c"},
+    {"quotes", "ООО \"Юг\"", "\"ООО \"\"Юг\"\"\""},
+    {"the separator", "Южное; Северное", "\"Южное; Северное\""},
+    {"a formula with quotes and the separator", "=\"x\";y", "\"'=\"\"x\"\";y\""},
+};
+
+void PrintTo(const CellCase &c, std::ostream *os) { *os << c.Name; }
+
+class CellRoundTrip : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(CellRoundTrip, ExportGuardsAndImportGivesTheSameBytes) {
+  const CellCase &c = GetParam();
+  ScopedEnv locale("LC_ALL", "C");
+  GoodTable table(1);
+  table.Texts[0][0] = Cp1251(c.Text);
+  table.Table.PPY[0] = -5; // a negative number, never guarded
+  TempDir dir;
+  ASSERT_FALSE(SaveFluidFile(table.Table, table.Texts, (dir / "plast.bdf").c_str(), false).Error);
+  const std::string original = ReadBytes(dir / "plast.bdf");
+  const Outcome exported = Plastbdf({"export", "--separator=;", dir.Path()});
+  ASSERT_EQ(exported.Status, 0) << exported.Err;
+  const std::string row = exported.Out.substr(exported.Out.find("\r\n") + 2);
+  EXPECT_EQ(row, c.Exported + ";Поле 1;БВ1;20;120;65.3;850.5;-5;12.5;6.2;3.1;1010;1.25;82.4;3.5\r\n");
+  WriteBytes(dir / "table.csv", exported.Out);
+  std::filesystem::create_directory(dir / "back");
+  const Outcome imported = Plastbdf({"import", dir / "table.csv", dir / "back"});
+  ASSERT_EQ(imported.Status, 0) << imported.Err;
+  EXPECT_EQ(ReadBytes(dir / "back/plast.bdf"), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, CellRoundTrip, ::testing::ValuesIn(kCellCases), NameOfCase());
 
 } // namespace

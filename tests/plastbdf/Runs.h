@@ -2,7 +2,6 @@
 // to build test tables from.
 #pragma once
 
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -46,27 +45,3 @@ inline std::string WithPath(const std::string &text, const std::string &path) {
     out += c == '@' ? path : std::string(1, c);
   return out;
 }
-
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-  ScopedEnv(const char *name, const char *value) : name_(name) {
-    if (const char *old = std::getenv(name)) {
-      had_ = true;
-      old_ = old;
-    }
-    ::setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (had_)
-      ::setenv(name_.c_str(), old_.c_str(), 1);
-    else
-      ::unsetenv(name_.c_str());
-  }
-  ScopedEnv(const ScopedEnv &) = delete;
-  ScopedEnv &operator=(const ScopedEnv &) = delete;
-
-private:
-  std::string name_, old_;
-  bool had_ = false;
-};

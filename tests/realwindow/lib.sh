@@ -9,7 +9,7 @@ export LC_ALL=C.UTF-8
 title="Теплофизические свойства пластовых флюидов"
 program=${PROGRAM:?} sample=${SAMPLE:?} out=${OUT:?}
 wm=${WINDOW_MANAGER:-openbox}
-work= pid= window= watcher= step="start"
+work= pid= window= watcher= step="start" on_exit=
 
 begin() {
   mkdir -p "$out"
@@ -21,10 +21,19 @@ finish_session() {
   local status=$?
   [ -n "$watcher" ] && kill "$watcher" 2>/dev/null || true
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  [ -n "$on_exit" ] && "$on_exit" # a case's own undoing, before the scratch goes
   [ -n "$work" ] && rm -rf "$work"
   if [ "$status" -eq 0 ]; then
     echo "PASS $case_name"
   fi
+}
+
+# Ends a case that this machine cannot run, as skipped.
+skip() {
+  echo "SKIP [$case_name]: $*"
+  trap - EXIT
+  [ -n "$work" ] && rm -rf "$work"
+  exit 77
 }
 
 # Marks what the case does now, for the failure report.

@@ -6,11 +6,12 @@
 set -euo pipefail
 export WINDOW_MANAGER=$1
 case_script=$2
-# Private runtime and settings directories: nothing of the user's is read or
-# written, and no warning is printed.
+# Private runtime, settings and state directories: nothing of the user's is
+# read or written, and no warning is printed.
 XDG_RUNTIME_DIR=$(mktemp -d -t plastedit-runtime-XXXXXX)
 XDG_CONFIG_HOME=$(mktemp -d -t plastedit-config-XXXXXX)
-export XDG_RUNTIME_DIR XDG_CONFIG_HOME
+XDG_STATE_HOME=$(mktemp -d -t plastedit-state-XXXXXX)
+export XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_STATE_HOME
 # The user of these sessions has set every column to 47 pixels, so that a case
 # finds a cell by its column's number; a case of the first start removes the
 # file.
@@ -20,7 +21,7 @@ printf '[FormNas]\nColWidths=%s\n' "$(printf '47, %.0s' $(seq 14))47" \
 wm_pid=
 cleanup() {
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  rm -rf "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
+  rm -rf "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_STATE_HOME"
 }
 trap cleanup EXIT
 if [ "$WINDOW_MANAGER" = openbox ]; then

@@ -112,16 +112,20 @@ bool TinyFileSystem::MakeReadOnly() {
                  nullptr) == 0;
 }
 
-ScopedConfigHome::ScopedConfigHome() {
-  const char *old = std::getenv("XDG_CONFIG_HOME");
-  hadOld_ = old != nullptr;
-  old_ = hadOld_ ? old : "";
-  ::setenv("XDG_CONFIG_HOME", dir_.Path().c_str(), 1);
+ScopedEnv::ScopedEnv(const char *name, const char *value) : name_(name) {
+  if (const char *old = std::getenv(name)) {
+    had_ = true;
+    old_ = old;
+  }
+  if (value != nullptr)
+    ::setenv(name, value, 1);
+  else
+    ::unsetenv(name);
 }
 
-ScopedConfigHome::~ScopedConfigHome() {
-  if (hadOld_)
-    ::setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+ScopedEnv::~ScopedEnv() {
+  if (had_)
+    ::setenv(name_.c_str(), old_.c_str(), 1);
   else
-    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv(name_.c_str());
 }

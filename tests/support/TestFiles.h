@@ -66,18 +66,39 @@ private:
   std::string reason_;
 };
 
+// Sets an environment variable for one scope, or unsets it for null.
+class ScopedEnv {
+public:
+  ScopedEnv(const char *name, const char *value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv &) = delete;
+  ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+  std::string name_, old_;
+  bool had_ = false;
+};
+
 // Points XDG_CONFIG_HOME at a fresh directory for one scope, so that the
 // user's own settings are never read or written.
 class ScopedConfigHome {
 public:
-  ScopedConfigHome();
-  ~ScopedConfigHome();
-  ScopedConfigHome(const ScopedConfigHome &) = delete;
-  ScopedConfigHome &operator=(const ScopedConfigHome &) = delete;
   const std::string &Path() const { return dir_.Path(); }
 
 private:
   TempDir dir_;
-  std::string old_;
-  bool hadOld_;
+  ScopedEnv env_{"XDG_CONFIG_HOME", dir_.Path().c_str()};
+};
+
+// Points XDG_STATE_HOME at a fresh directory for one scope, so that the
+// copies of rewrites in place land there and can be looked at.
+class ScopedStateHome {
+public:
+  const std::string &Path() const { return dir_.Path(); }
+  // Returns the directory the copies go to.
+  std::string Copies() const { return dir_.Path() + "/plastedit"; }
+
+private:
+  TempDir dir_;
+  ScopedEnv env_{"XDG_STATE_HOME", dir_.Path().c_str()};
 };

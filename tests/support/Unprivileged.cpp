@@ -10,19 +10,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-void AsUnprivilegedUser(const std::function<void()> &body) {
-  if (::geteuid() != 0) {
-    body();
-    return;
-  }
+bool RunsAsRoot() { return ::geteuid() == 0; }
+
+void AsUser(unsigned uid, unsigned gid, const std::vector<unsigned> &groups,
+            const std::function<void()> &body) {
+  ASSERT_TRUE(RunsAsRoot()) << "only root may act as another user";
   std::fflush(nullptr);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0) << std::strerror(errno);
   if (child == 0) {
-    if (::setgroups(0, nullptr) != 0 ||
-        ::setresgid(UnprivilegedId, UnprivilegedId, UnprivilegedId) != 0 ||
-        ::setresuid(UnprivilegedId, UnprivilegedId, UnprivilegedId) != 0) {
-      std::fprintf(stderr, "cannot become user %u: %s\n", UnprivilegedId, std::strerror(errno));
+    const std::vector<gid_t> list(groups.begin(), groups.end());
+    if (::setgroups(list.size(), list.data()) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+        ::setresuid(uid, uid, uid) != 0) {
+      std::fprintf(stderr, "cannot become user %u: %s\n", uid, std::strerror(errno));
       std::fflush(nullptr);
       ::_exit(2);
     }
@@ -32,6 +32,15 @@ void AsUnprivilegedUser(const std::function<void()> &body) {
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "the unprivileged part died, status " << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the unprivileged part failed; its failures are above";
+  ASSERT_TRUE(WIFEXITED(status)) << "the part as user " << uid << " died, status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the part as user " << uid
+                                    << " failed; its failures are above";
+}
+
+void AsUnprivilegedUser(const std::function<void()> &body) {
+  if (!RunsAsRoot()) {
+    body();
+    return;
+  }
+  AsUser(UnprivilegedId, UnprivilegedId, {}, body);
 }

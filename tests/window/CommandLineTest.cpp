@@ -59,6 +59,10 @@ TEST(EditorCommandLine, OptionsAndTheOneArgument) {
        std::nullopt, false},
       {{"-x"}, K::UsageError, "plastedit: неизвестный параметр «-x»\n", std::nullopt, false},
       {{"a", "b"}, K::UsageError, "plastedit: лишний аргумент «b»\n", std::nullopt, false},
+      {{"a", "b\x1b[1A\x1b[2K\nforged"}, K::UsageError,
+       "plastedit: лишний аргумент «b\\e[1A\\e[2K\\nforged»\n", std::nullopt, false},
+      {{"--x\x7f"}, K::UsageError, "plastedit: неизвестный параметр «--x\\x7f»\n", std::nullopt,
+       false},
   };
   for (const Case &c : cases) {
     const std::string name = c.Args.empty() ? "(none)" : c.Args.front();
@@ -185,12 +189,17 @@ TEST_F(TableDirectoryTest, ADirectoryWithoutATableGetsItOnTheFirstSave) {
 
 TEST_F(TableDirectoryTest, AnArgumentThatNamesNoTableDirectoryIsAUsageError) {
   WriteBytes(dir / "notes.txt", "x");
-  for (const std::string &argument : {dir / "missing", dir / "notes.txt"}) {
+  struct Case {
+    std::string Argument, Shown;
+  } cases[] = {{dir / "missing", dir / "missing"},
+               {dir / "notes.txt", dir / "notes.txt"},
+               {dir / "a\x1b]0;PWNED\a", dir / "a\\e]0;PWNED\\x07"}};
+  for (const auto &[argument, shown] : cases) {
     boxes.Shown.clear();
     EXPECT_EQ(Enter(argument, true), 2) << argument;
     ASSERT_EQ(boxes.Shown.size(), 1u) << argument;
     EXPECT_EQ(boxes.Shown[0].Text,
-              "«" + argument + "» — не каталог и не файл plast.bdf в каталоге.");
+              "«" + shown + "» — не каталог и не файл plast.bdf в каталоге.");
     EXPECT_EQ(boxes.Shown[0].Caption, Application->Title());
     EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONSTOP);
     EXPECT_EQ(fs::current_path(), oldDirectory);

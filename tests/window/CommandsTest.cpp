@@ -20,9 +20,15 @@
 #include <QClipboard>
 #include <QtTest/qtestkeyboard.h>
 
+#include <filesystem>
+
+#include <unistd.h>
+
 #include "CellText.h"
 #include "ContextMenu.h"
 #include "GridTexts.h"
+#include "IconvFailure.h"
+#include "RecoveryCopy.h"
 #include "RecordChecks.h"
 #include "QtInput.h"
 #include "WindowFixture.h"
@@ -481,22 +487,187 @@ TEST_F(SaveTest, FifoInPlaceOfTheFileIsToldAtStartAndOnSave) {
   EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf");
 }
 
+// Whatever stopped the load, the first save keeps the old file aside, once.
 TEST_F(SaveTest, FirstSaveAfterAnIncompleteLoadKeepsTheOldFile) {
-  const std::string file = GoodFile(2) + "\r\nshort line\r\n" + GoodFile(1);
-  WriteBytes(Path() + ".bak", "an older backup");
+  std::string hundredAndOne = GoodFile(MaxFluidRecords) + "\r\n" + WorkedExampleLine;
+  struct Case {
+    const char *Name;
+    std::string File;
+    int Records; // read before the load stopped
+  } cases[] = {
+      {"a short line", GoodFile(2) + "\r\nshort line\r\n" + GoodFile(1), 2},
+      {"a line longer than 254 characters", GoodFile(2) + std::string(150, ' ') + "\r\n" +
+                                                 WorkedExampleLine, 2},
+      {"a 101st record", hundredAndOne, MaxFluidRecords},
+  };
+  for (const Case &c : cases) {
+    WriteBytes(Path() + ".bak", "an older backup");
+    Start(c.File);
+    ASSERT_EQ(TakeBoxTexts().size(), 1u) << c.Name << ": the incomplete load is told";
+    ASSERT_EQ(form->Table.RecordCount, c.Records) << c.Name;
+    Press(form->Button1);
+    ASSERT_EQ(boxes.Shown.size(), 1u) << c.Name;
+    EXPECT_EQ(boxes.Shown[0].Text, "Прежний файл сохранён как " + Path() + ".bak.") << c.Name;
+    EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONINFORMATION);
+    EXPECT_EQ(ReadBytes(Path() + ".bak"), c.File) << c.Name;
+    EXPECT_EQ(ReadBytes(Path()), GoodFile(c.Records)) << c.Name;
+    boxes.Shown.clear();
+    TypeIntoCell(form->StringGrid1, 4, 1, "21");
+    Press(form->Button1);
+    EXPECT_TRUE(boxes.Shown.empty()) << c.Name << ": the backup is made and told once";
+    EXPECT_EQ(ReadBytes(Path() + ".bak"), c.File) << c.Name;
+    Stop();
+  }
+}
+
+// Where the directory takes no new file, the copy of the old table in the
+// user's state directory stands in for the backup, and the box names it.
+TEST_F(SaveTest, FirstSaveInPlaceAfterAnIncompleteLoadNamesTheCopy) {
+  ScopedStateHome state;
+  const std::string file = GoodFile(2) + "\r\nshort line";
   Start(file);
-  ASSERT_EQ(TakeBoxTexts().size(), 1u) << "the incomplete load is told";
+  ASSERT_EQ(TakeBoxTexts().size(), 1u);
+  SetFileFaultHookForTesting([](FileStep step) { return step == FileStep::CreateTemp ? EACCES : 0; });
+  Press(form->Button1);
+  SetFileFaultHookForTesting(nullptr);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  const std::string said = "Прежний файл сохранён как ";
+  const std::string &text = boxes.Shown[0].Text;
+  ASSERT_EQ(text.rfind(said + state.Copies() + "/", 0), 0u) << text;
+  const std::string copy = text.substr(said.size(), text.size() - said.size() - 1);
+  EXPECT_TRUE(copy.ends_with(".bak")) << copy;
+  EXPECT_EQ(ReadBytes(copy), file);
+  EXPECT_EQ(ReadBytes(Path()), GoodFile(2));
+  EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf");
+}
+
+// A rewrite in place that fails part-way says so, and where the old table is.
+TEST_F(SaveTest, FailedRewriteInPlaceSaysWhereTheOldTableIs) {
+  ScopedStateHome state;
+  const std::string file = GoodFile(2);
+  Start(file);
+  TypeIntoCell(form->StringGrid1, 4, 1, "44");
+  SetFileFaultHookForTesting([](FileStep step) {
+    return step == FileStep::CreateTemp ? EACCES : step == FileStep::Sync ? EIO : 0;
+  });
+  Press(form->Button1);
+  SetFileFaultHookForTesting(nullptr);
+  const std::vector<std::string> copies = RecoveryCopiesOf(Path());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(ReadBytes(copies[0]), file);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, "Не удалось записать файл " + Path() +
+                                     ": ошибка ввода-вывода. Файл записан не полностью; прежняя "
+                                     "таблица сохранена в " + copies[0] + ".");
+  EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONSTOP);
+  EXPECT_EQ(Cell(4, 1), "44") << "the edits stay";
+  // The next start on the table tells of the copy.
+  Stop();
+  boxes.Shown.clear();
+  Start(std::nullopt);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, "Запись файла " + Path() +
+                                     " на месте была прервана; прежняя таблица сохранена в " +
+                                     copies[0] + ".");
+  EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONWARNING);
+}
+
+// A link that another user planted after the table was read: the save is
+// refused before any question, and the box names the link and its target.
+TEST_F(SaveTest, LinkThatASaveMayNotWriteThroughIsRefused) {
+  Start(GoodFile(2));
+  TypeIntoCell(form->StringGrid1, 4, 1, "44");
+  WriteBytes(dir / "notes.txt", "my notes");
+  ASSERT_EQ(::unlink(Path().c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "notes.txt").c_str(), Path().c_str()), 0);
+  for (TButton *button : {form->Button1, form->Button2}) {
+    form->StringGrid1->Row = 1;
+    Press(button);
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].Text, "Файл " + Path() + " — ссылка на " + dir / "notes.txt" +
+                                       ", запись через неё запрещена. Файл не изменён.");
+    EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONSTOP);
+    EXPECT_EQ(ReadBytes(dir / "notes.txt"), "my notes");
+    boxes.Shown.clear();
+  }
+}
+
+// The name became a link (to a plast.bdf that may be written) since the
+// read: the question says so; and a change while the question is open is
+// asked about again.
+TEST_F(SaveTest, QuestionTellsOfANewLinkAndAsksAgainAfterAnotherChange) {
+  Start(GoodFile(2));
+  TypeIntoCell(form->StringGrid1, 4, 1, "44");
+  std::filesystem::create_directory(dir / "other");
+  WriteBytes(dir / "other/plast.bdf", GoodFile(3));
+  ASSERT_EQ(::unlink(Path().c_str()), 0);
+  ASSERT_EQ(::symlink("other/plast.bdf", Path().c_str()), 0);
+  static std::string target;
+  target = dir / "other/plast.bdf";
+  int questions = 0;
+  boxes.OnShown = [&](const TMessageBoxRequest &) {
+    if (++questions == 1) // another save while the user reads the question
+      WriteBytes(target, GoodFile(4));
+  };
+  Press(form->Button1);
+  boxes.OnShown = nullptr;
+  ASSERT_EQ(boxes.Shown.size(), 2u);
+  EXPECT_EQ(boxes.Shown[0].Text,
+            "Файл " + Path() +
+                " изменён другой программой после того, как был прочитан или записан, и теперь "
+                "это ссылка на " + target +
+                ".\n\nЗаписать таблицу поверх него? Если отменить, файл останется как есть, а "
+                "правки останутся в таблице.");
+  EXPECT_EQ(boxes.Shown[1].Flags, MB_OKCANCEL | MB_ICONQUESTION) << "asked again";
+  GoodTable ours(2);
+  ours.Table.Tpl[0] = 44;
+  EXPECT_EQ(ReadBytes(target), ours.Bytes());
+  struct stat st;
+  ASSERT_EQ(::lstat(Path().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// What a save could not keep is told after it, in a box of its own.
+TEST_F(SaveTest, LostAccessListIsToldAfterTheSave) {
+  Start(GoodFile(2));
+  SetFileFaultHookForTesting([](FileStep step) { return step == FileStep::Acl ? EOPNOTSUPP : 0; });
+  Press(form->Button1);
+  SetFileFaultHookForTesting(nullptr);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, "Файл " + Path() +
+                                     " записан, но его список прав доступа (ACL) не сохранён: "
+                                     "файловая система не поддерживает эту операцию.");
+  EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONWARNING);
+  EXPECT_EQ(ReadBytes(Path()), GoodFile(2));
+}
+
+// Without the C library's converter no text is blamed for it.
+TEST_F(SaveTest, ConverterThatCannotBeOpenedIsToldNotTheTexts) {
+  const std::string file = GoodFile(2);
+  const std::string told = "Не удалось открыть преобразование кодировки Windows-1251 библиотеки "
+                           "C: в системе нет такого преобразования.";
+  {
+    ScopedIconvFailure failure(EINVAL);
+    Start(file);
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].Text, told);
+    boxes.Shown.clear();
+    form->StringGrid1->Cells[1][1] = "Запад";
+    Press(form->Button1);
+  }
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, told);
+  EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONSTOP);
+  EXPECT_EQ(ReadBytes(Path()), file);
+}
+
+// A cell that holds control characters is shown with escapes in the box.
+TEST_F(SaveTest, ConversionErrorShowsTheCellPrintable) {
+  Start(GoodFile(1));
+  form->StringGrid1->Cells[5][1] = "1\x1b[2J2";
   Press(form->Button1);
   ASSERT_EQ(boxes.Shown.size(), 1u);
-  EXPECT_EQ(boxes.Shown[0].Text, "Прежний файл сохранён как " + Path() + ".bak.");
-  EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONINFORMATION);
-  EXPECT_EQ(ReadBytes(Path() + ".bak"), file);
-  EXPECT_EQ(ReadBytes(Path()), GoodFile(2));
-  boxes.Shown.clear();
-  TypeIntoCell(form->StringGrid1, 4, 1, "21");
-  Press(form->Button1);
-  EXPECT_TRUE(boxes.Shown.empty()) << "the backup is made and told once";
-  EXPECT_EQ(ReadBytes(Path() + ".bak"), file);
+  EXPECT_EQ(boxes.Shown[0].Text, "'1\\e[2J2' is not a valid floating point value.");
 }
 
 TEST_F(SaveTest, NewRowLeftEmptyAsksForTheTemperature) {

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "GridTexts.h"
 #include "QtInput.h"
 #include "Settings.h"
@@ -518,6 +520,54 @@ TEST_F(WindowTest, StartupBoxWritesTheValueReadWithTheRegionalMark) {
   EXPECT_NE(boxes.Shown[0].Text.find("«86,50» прочитано как 86\n"), std::string::npos);
   EXPECT_NE(boxes.Shown[1].Text.find("«86.5x» прочитано как 86,5\n"), std::string::npos)
       << boxes.Shown[1].Text;
+}
+
+// What a save of the table would meet is told at start, after the load's
+// own box: a link that a save would refuse, and copies that interrupted
+// rewrites in place left.
+// The name that the copy of a rewrite in place of the table at path gets.
+std::string CopyName(const std::string &path, const char *when) {
+  std::string encoded;
+  for (char c : path)
+    encoded += c == '/' ? std::string("%2F") : std::string(1, c);
+  return encoded + "@" + when + ".bdf";
+}
+
+TEST_F(WindowTest, StartTellsOfARefusedLinkAndOfLeftCopies) {
+  ScopedStateHome state;
+  std::filesystem::create_directory(dir / "other");
+  WriteBytes(dir / "other/table.bdf", GoodFile(2) + "\r\nshort");
+  ASSERT_EQ(::symlink("other/table.bdf", Path().c_str()), 0);
+  std::filesystem::create_directories(state.Copies());
+  const std::string copy =
+      state.Copies() + "/" + CopyName(dir / "other/table.bdf", "2024-06-11_10-20-30");
+  WriteBytes(copy, GoodFile(3));
+  StartHere(dir.Path());
+  ASSERT_EQ(boxes.Shown.size(), 1u) << "everything start-up tells is in one box";
+  const std::string &told = boxes.Shown[0].Text;
+  const std::string link = "\n\nФайл " + Path() + " — ссылка на " + dir / "other/table.bdf" +
+                           ", запись через неё запрещена: сохранить правки этой "
+                           "таблицы не удастся.";
+  EXPECT_TRUE(told.starts_with("Файл " + Path() + " прочитан не до конца")) << told;
+  EXPECT_TRUE(told.ends_with(link)) << "the link after the load error: " << told;
+  EXPECT_EQ(boxes.Shown[0].Flags, MB_OK | MB_ICONSTOP);
+  EXPECT_EQ(form->Table.RecordCount, 2) << "the table is shown all the same";
+  Stop();
+
+  // A link the rule allows: the copies of its target are told.
+  boxes.Shown.clear();
+  ::unlink(Path().c_str());
+  std::filesystem::rename(dir / "other/table.bdf", dir / "other/plast.bdf");
+  WriteBytes(dir / "other/plast.bdf", GoodFile(2));
+  ASSERT_EQ(::symlink("other/plast.bdf", Path().c_str()), 0);
+  const std::string left =
+      state.Copies() + "/" + CopyName(dir / "other/plast.bdf", "2024-06-11_10-20-31");
+  WriteBytes(left, GoodFile(3));
+  StartHere(dir.Path());
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, "Запись файла " + Path() +
+                                     " на месте была прервана; прежняя таблица сохранена в " +
+                                     left + ".");
 }
 
 TEST_F(WindowTest, UnreadableFileIsTold) {

@@ -1,0 +1,229 @@
+#include "RecordNotes.h"
+
+#include <cmath>
+
+#include "FixedNumbers.h"
+#include "FluidHelp.h"
+
+namespace {
+
+// What the checks ask of one column alone: the presence tests of its own
+// steps, and the range of its range step.
+struct ColumnRule {
+  std::array<Presence, 2> Tests{};
+  int TestCount = 0;
+  bool Ranged = false;
+  Bound Low = NoBound, High = NoBound;
+};
+
+constexpr std::array<ColumnRule, FluidFieldCount + 1> MakeColumnRules() {
+  std::array<ColumnRule, FluidFieldCount + 1> rules{};
+  for (const CheckStep &step : CheckSteps) {
+    if (step.Kind != CheckKind::Absent && step.Kind != CheckKind::OutOfRange)
+      continue;
+    ColumnRule &rule = rules[static_cast<std::size_t>(step.Column)];
+    rule.Tests[static_cast<std::size_t>(rule.TestCount++)] = step.Test;
+    if (step.Kind == CheckKind::OutOfRange) {
+      rule.Ranged = true;
+      rule.Low = step.Low;
+      rule.High = step.High;
+    }
+  }
+  return rules;
+}
+
+constexpr std::array<ColumnRule, FluidFieldCount + 1> ColumnRules = MakeColumnRules();
+
+const ColumnRule &RuleOf(int column) { return ColumnRules[static_cast<std::size_t>(column)]; }
+
+double V(const NoteValues &values, int column) {
+  return values.Value[static_cast<std::size_t>(column)];
+}
+
+// The value as the text shows it: rounded to the row's decimals, and to more
+// where that would land on the bound it crosses.
+std::string ValueText(const RecordNote &note, std::string_view mark) {
+  const NoteRow &row = *note.Row;
+  const double value = note.Measure.Value;
+  const bool high = note.Side == NoteSide::High;
+  const double bound =
+      high ? row.High.Value * note.Measure.HighBase : row.Low.Value * note.Measure.LowBase;
+  int decimals = row.ValueDecimals;
+  for (; decimals < 6; ++decimals) {
+    const double shown = ParseFileReal(FormatReal(value, decimals));
+    if (high ? shown > bound : shown < bound)
+      break;
+  }
+  return NoteNumber(value, decimals, false, mark);
+}
+
+std::string Placeholder(std::string_view name, const RecordNote &note, const NoteValues &values,
+                        std::string_view mark) {
+  const NoteRow &row = *note.Row;
+  const NoteMeasure &m = note.Measure;
+  if (name == "value")
+    return ValueText(note, mark);
+  if (name == "low")
+    return NoteNumber(row.Low.Value * m.LowBase, row.BoundDecimals, true, mark);
+  if (name == "high")
+    return NoteNumber(row.High.Value * m.HighBase, row.BoundDecimals, true, mark);
+  if (name == "lowbase")
+    return NoteNumber(m.LowBase, row.BaseDecimals, true, mark);
+  if (name == "highbase")
+    return NoteNumber(m.HighBase, row.BaseDecimals, true, mark);
+  if (name == "when")
+    return NoteNumber(row.WhenAbove.Value, row.BoundDecimals, true, mark);
+  for (int column = FirstRealColumn; column <= FluidFieldCount; ++column)
+    if (name == FieldOfColumn(column).Name)
+      return HelpNumber(V(values, column), mark);
+  return "{" + std::string(name) + "}";
+}
+
+} // namespace
+
+void NoteValues::Set(int column, double stored) {
+  Value[static_cast<std::size_t>(column)] = stored;
+  Counts[static_cast<std::size_t>(column)] = CountsForNotes(column, stored);
+}
+
+void NoteValues::SetUnknown(int column) {
+  Value[static_cast<std::size_t>(column)] = MissingValue;
+  Counts[static_cast<std::size_t>(column)] = false;
+}
+
+NoteValues NoteValuesOf(const FluidTable &table, int record) {
+  NoteValues values;
+  for (int column = FirstRealColumn; column <= FluidFieldCount; ++column)
+    values.Set(column, RealValue(table, column, record));
+  return values;
+}
+
+bool IsPresentValue(int column, double value) {
+  const ColumnRule &rule = RuleOf(column);
+  for (int i = 0; i < rule.TestCount; ++i)
+    if (!IsGiven(rule.Tests[static_cast<std::size_t>(i)], value))
+      return false;
+  return true;
+}
+
+bool CountsForNotes(int column, double stored) {
+  const ColumnRule &rule = RuleOf(column);
+  return IsPresentValue(column, stored) && (!rule.Ranged || Within(stored, rule.Low, rule.High));
+}
+
+NoteMeasure MeasureGasShares(const NoteValues &v) {
+  return {true, V(v, 14) + V(v, 15), 1, 1};
+}
+
+NoteMeasure MeasureVolumeFactor(const NoteValues &v) {
+  const double pcy = V(v, 7), gn = V(v, 6), pg = V(v, 13), ppy = V(v, 8);
+  return {true, (pcy + gn * pg) / ppy, 1, 1};
+}
+
+NoteMeasure MeasureStandingPressure(const NoteValues &v) {
+  const double rs = CubicMetresToScfPerStb * V(v, 6);
+  const double gammaGas = V(v, 13) / AirDensity;
+  const double api = 141.5 / (V(v, 7) / WaterDensity) - 131.5;
+  const double fahrenheit = 1.8 * V(v, 4) + 32;
+  const double x = std::pow(rs / gammaGas, 0.83) * std::pow(10.0, 0.00091 * fahrenheit - 0.0125 * api);
+  if (!(x > StandingLeast))
+    return {};
+  const double pb = 18.2 * (x - StandingLeast) / PsiPerAtm;
+  return {true, V(v, 5), pb, pb};
+}
+
+NoteMeasure MeasureGasDensity(const NoteValues &v) {
+  const double ym = V(v, 14), ya = V(v, 15);
+  const NoteRow &shares = NoteRowOf(NoteKind::GasShares);
+  if (!Within(ym + ya, shares.Low, shares.High))
+    return {};
+  const double rest = 100 - ym - ya;
+  const double known = MethaneDensity * ym + NitrogenDensity * ya;
+  return {true, V(v, 13), (known + EthaneDensity * rest) / 100, (known + HexaneDensity * rest) / 100};
+}
+
+NoteMeasure MeasureViscosityWarmth(const NoteValues &v) { return {true, V(v, 11), 1, V(v, 10)}; }
+
+const NoteRow &NoteRowOf(NoteKind kind) {
+  for (const NoteRow &row : NoteRows)
+    if (row.Kind == kind)
+      return row;
+  return NoteRows[0];
+}
+
+std::optional<NoteMeasure> Measured(const NoteRow &row, const NoteValues &values) {
+  for (int column : row.Fields) {
+    if (column == 0)
+      break;
+    if (!values.Counts[static_cast<std::size_t>(column)])
+      return std::nullopt;
+  }
+  if (row.WhenColumn != 0 && !Within(V(values, row.WhenColumn), row.WhenAbove, NoHighBound))
+    return std::nullopt;
+  const NoteMeasure measure = row.Measure(values);
+  if (!measure.Applies)
+    return std::nullopt;
+  return measure;
+}
+
+std::optional<RecordNote> NoteOf(const NoteRow &row, const NoteValues &values) {
+  const std::optional<NoteMeasure> measure = Measured(row, values);
+  if (!measure)
+    return std::nullopt;
+  const Bound low{row.Low.Value * measure->LowBase, row.Low.Included};
+  const Bound high{row.High.Value * measure->HighBase, row.High.Included};
+  if (!Within(measure->Value, low, NoHighBound))
+    return RecordNote{&row, *measure, NoteSide::Low};
+  if (!Within(measure->Value, NoLowBound, high))
+    return RecordNote{&row, *measure, NoteSide::High};
+  return std::nullopt;
+}
+
+std::optional<RecordNote> NoteAt(const NoteValues &values, int column) {
+  for (const NoteRow &row : NoteRows)
+    if (row.Column == column)
+      if (std::optional<RecordNote> note = NoteOf(row, values))
+        return note;
+  return std::nullopt;
+}
+
+RecordNotes FindNotes(const NoteValues &values) {
+  RecordNotes notes;
+  for (const NoteRow &row : NoteRows)
+    if (std::optional<RecordNote> note = NoteOf(row, values))
+      notes.Notes[notes.Count++] = *note;
+  return notes;
+}
+
+std::string NoteText(const RecordNote &note, const NoteValues &values, std::string_view mark) {
+  const std::string_view text =
+      note.Side == NoteSide::Low ? note.Row->LowText : note.Row->HighText;
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t close = text[i] == '{' ? text.find('}', i) : std::string_view::npos;
+    if (close == std::string_view::npos) {
+      out += text[i++];
+      continue;
+    }
+    out += Placeholder(text.substr(i + 1, close - i - 1), note, values, mark);
+    i = close + 1;
+  }
+  return out;
+}
+
+std::string NoteNumber(double value, int decimals, bool keepZeros, std::string_view mark) {
+  std::string text = FormatReal(value, decimals);
+  const std::size_t point = text.find('.');
+  if (point != std::string::npos && !keepZeros) {
+    std::size_t end = text.size();
+    while (end > point + 1 && text[end - 1] == '0')
+      --end;
+    text.resize(end == point + 1 ? point : end);
+  }
+  if (text.front() == '-' && text.find_first_of("123456789") == std::string::npos)
+    text.erase(0, 1); // no "-0" for a value that rounds to zero
+  const std::size_t at = text.find('.');
+  if (at != std::string::npos)
+    text.replace(at, 1, mark);
+  return text;
+}

@@ -12,15 +12,16 @@
 #include "FluidFile.h"
 #include "Plural.h"
 #include "Problems.h"
+#include "RecordNotes.h"
 
 namespace {
 
 class Checker {
 public:
-  explicit Checker(std::ostream &out) : out_(out) {}
+  Checker(std::ostream &out, bool notes) : out_(out), notes_(notes) {}
 
   int Status = ExitSuccess;
-  long long Files = 0, Records = 0, Failing = 0;
+  long long Files = 0, Records = 0, Failing = 0, Notes = 0;
 
   void Raise(int status) { Status = std::max(Status, status); }
 
@@ -45,6 +46,23 @@ public:
     if (error) {
       Raise(ExitFailure);
       WriteLoadError(out_, path, error);
+    }
+    if (notes_)
+      WriteNotes(path, table);
+  }
+
+  // Tells the notes of every record, after the file's problems; they leave
+  // the status as it is.
+  void WriteNotes(const std::string &path, const FluidTable &table) {
+    for (int record = 0; record < table.RecordCount; ++record) {
+      const NoteValues values = NoteValuesOf(table, record);
+      const RecordPlace &place = places_[static_cast<std::size_t>(record)];
+      for (const RecordNote &note : FindNotes(values)) {
+        ++Notes;
+        out_ << path << ':' << place.Line << ':'
+             << place.Offset + FieldOfColumn(note.Row->Column).Start + 1
+             << ": примечание: " << NoteText(note, values, ".") << '\n';
+      }
     }
   }
 
@@ -84,6 +102,7 @@ public:
 
 private:
   std::ostream &out_;
+  bool notes_;
   RecordJudge judge_;
   std::unique_ptr<FluidTable> table_ = std::make_unique<FluidTable>();
   std::vector<RecordPlace> places_;
@@ -93,8 +112,8 @@ private:
 } // namespace
 
 int RunCheck(std::span<const std::string> paths, bool recursive, std::ostream &out,
-             std::ostream &err) {
-  Checker checker(out);
+             std::ostream &err, bool notes) {
+  Checker checker(out, notes);
   for (const std::string &path : paths) {
     bool found = false;
     if (recursive && IsDirectory(path, true)) {
@@ -113,6 +132,9 @@ int RunCheck(std::span<const std::string> paths, bool recursive, std::ostream &o
   out.flush();
   err << "Итого: " << CountOf(checker.Files, "файл", "файла", "файлов") << ", "
       << CountOf(checker.Records, "запись", "записи", "записей") << ", с ошибками "
-      << CountOf(checker.Failing, "запись", "записи", "записей") << '\n';
+      << CountOf(checker.Failing, "запись", "записи", "записей");
+  if (notes)
+    err << ", примечаний " << checker.Notes;
+  err << '\n';
   return checker.Status;
 }

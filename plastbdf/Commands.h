@@ -16,10 +16,11 @@ struct ExportFormat {
 // is: ';' and the comma where the decimal separator is the comma.
 ExportFormat LocaleExportFormat();
 
-// Checks the tables that the paths name; writes one line per problem to out
-// and the counts to err. Returns the exit status.
+// Checks the tables that the paths name; writes one line per problem to out,
+// with notes one line per note after each file's problems, and the counts to
+// err. Returns the exit status, which notes leave as it is.
 int RunCheck(std::span<const std::string> paths, bool recursive, std::ostream &out,
-             std::ostream &err);
+             std::ostream &err, bool notes = false);
 
 // Writes the table that path names as CSV to out. Returns the exit status.
 int RunExport(const std::string &path, const ExportFormat &format, std::ostream &out,

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr const char *HelpText =
-    "Использование: plastbdf check [-r] ПУТЬ...\n"
+    "Использование: plastbdf check [-r] [--notes] ПУТЬ...\n"
     "       plastbdf export [--separator ;|,|tab] [--decimal-comma] [--bom] ПУТЬ\n"
     "       plastbdf import CSV ПУТЬ\n"
     "Проверяет таблицы plast.bdf, выводит таблицу в CSV и загружает её из CSV\n"
@@ -22,6 +22,9 @@ constexpr const char *HelpText =
     "check    проверяет каждую запись каждой таблицы и выводит каждую ошибку\n"
     "         строкой ПУТЬ:СТРОКА:ПОЗИЦИЯ: СООБЩЕНИЕ\n"
     "  -r, --recursive  искать таблицы и во вложенных каталогах\n"
+    "  --notes          выводить и примечания: значения записи, которые плохо\n"
+    "                   согласуются между собой, строкой ПУТЬ:СТРОКА:ПОЗИЦИЯ:\n"
+    "                   примечание: ТЕКСТ; код выхода от них не меняется\n"
     "export   выводит таблицу в CSV (UTF-8) на стандартный вывод\n"
     "  --separator=;|,|tab  разделитель полей\n"
     "  --decimal-comma      дробная часть чисел после запятой\n"
@@ -38,7 +41,14 @@ constexpr const char *HelpText =
 
 constexpr const char *SeeHelp = "Справка: plastbdf --help";
 
-enum LongOnly { HelpOption = 256, VersionOption, SeparatorOption, DecimalCommaOption, BomOption };
+enum LongOnly {
+  HelpOption = 256,
+  VersionOption,
+  SeparatorOption,
+  DecimalCommaOption,
+  BomOption,
+  NotesOption
+};
 
 int UsageError(std::ostream &err, const std::string &message) {
   Complain(err, message);
@@ -50,6 +60,7 @@ int UsageError(std::ostream &err, const std::string &message) {
 struct Parsed {
   int Status = -1; // the exit status when the command is not to run
   bool Recursive = false;
+  bool Notes = false;
   ExportFormat Format;
   std::vector<std::string> Operands;
 };
@@ -77,6 +88,9 @@ Parsed ParseOptions(const std::string &command, std::span<const std::string> arg
     switch (c) {
     case 'r':
       parsed.Recursive = true;
+      break;
+    case NotesOption:
+      parsed.Notes = true;
       break;
     case HelpOption:
       out << HelpText;
@@ -129,6 +143,7 @@ constexpr option CommonOptions[] = {
 
 constexpr option CheckOptions[] = {
     {"recursive", no_argument, nullptr, 'r'},
+    {"notes", no_argument, nullptr, NotesOption},
     {"help", no_argument, nullptr, HelpOption},
     {"version", no_argument, nullptr, VersionOption},
     {nullptr, 0, nullptr, 0},
@@ -160,7 +175,7 @@ int RunPlastbdf(std::span<const std::string> args, std::ostream &out, std::ostre
       return parsed.Status;
     if (parsed.Operands.empty())
       return UsageError(err, "не указан ни один ПУТЬ");
-    return RunCheck(parsed.Operands, parsed.Recursive, out, err);
+    return RunCheck(parsed.Operands, parsed.Recursive, out, err, parsed.Notes);
   }
   if (command == "export") {
     Parsed parsed = ParseOptions(command, rest, ":", ExportOptions, out, err);

@@ -15,7 +15,8 @@ TEST(CommandLine, HelpAndVersion) {
                                                {"import", "--help"}}) {
     const Outcome run = Plastbdf(args);
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out.rfind("Использование: plastbdf check [-r] ПУТЬ...\n", 0), 0u) << run.Out;
+    EXPECT_EQ(run.Out.rfind("Использование: plastbdf check [-r] [--notes] ПУТЬ...\n", 0), 0u)
+        << run.Out;
     EXPECT_EQ(run.Err, "");
   }
   const Outcome version = Plastbdf({"--version"});

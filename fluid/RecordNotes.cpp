@@ -1,6 +1,8 @@
 #include "RecordNotes.h"
 
 #include <cmath>
+#include <numbers>
+#include <utility>
 
 #include "FixedNumbers.h"
 #include "FluidHelp.h"
@@ -10,19 +12,20 @@ namespace {
 // What the checks ask of one column alone: the presence tests of its own
 // steps, and the range of its range step.
 struct ColumnRule {
-  std::array<Presence, 2> Tests{};
-  int TestCount = 0;
+  std::array<Presence, 2> Tests{Presence::Always, Presence::Always};
   bool Ranged = false;
   Bound Low = NoBound, High = NoBound;
 };
 
 constexpr std::array<ColumnRule, FluidFieldCount + 1> MakeColumnRules() {
   std::array<ColumnRule, FluidFieldCount + 1> rules{};
+  std::array<std::size_t, FluidFieldCount + 1> tests{};
   for (const CheckStep &step : CheckSteps) {
     if (step.Kind != CheckKind::Absent && step.Kind != CheckKind::OutOfRange)
       continue;
-    ColumnRule &rule = rules[static_cast<std::size_t>(step.Column)];
-    rule.Tests[static_cast<std::size_t>(rule.TestCount++)] = step.Test;
+    const auto column = static_cast<std::size_t>(step.Column);
+    ColumnRule &rule = rules[column];
+    rule.Tests[tests[column]++] = step.Test;
     if (step.Kind == CheckKind::OutOfRange) {
       rule.Ranged = true;
       rule.Low = step.Low;
@@ -34,7 +37,25 @@ constexpr std::array<ColumnRule, FluidFieldCount + 1> MakeColumnRules() {
 
 constexpr std::array<ColumnRule, FluidFieldCount + 1> ColumnRules = MakeColumnRules();
 
-const ColumnRule &RuleOf(int column) { return ColumnRules[static_cast<std::size_t>(column)]; }
+constexpr bool Present(const ColumnRule &rule, double v) {
+  return IsGiven(rule.Tests[0], v) && IsGiven(rule.Tests[1], v);
+}
+
+constexpr bool Counts(const ColumnRule &rule, double v) {
+  return Present(rule, v) && (!rule.Ranged || Within(v, rule.Low, rule.High));
+}
+
+// Takes the reals of one record. Each column's rule is a constant, so the
+// compiler turns this into the comparisons it describes.
+template <int... Column>
+void TakeRecord(NoteValues &values, const FluidTable &table, int record,
+                std::integer_sequence<int, Column...>) {
+  (values.Take(FirstRealColumn + Column,
+               RealValue(table, FirstRealColumn + Column, record),
+               Counts(ColumnRules[FirstRealColumn + Column],
+                      RealValue(table, FirstRealColumn + Column, record))),
+   ...);
+}
 
 double V(const NoteValues &values, int column) {
   return values.Value[static_cast<std::size_t>(column)];
@@ -79,36 +100,81 @@ std::string Placeholder(std::string_view name, const RecordNote &note, const Not
   return "{" + std::string(name) + "}";
 }
 
+// Tells whether every field that a relation needs counts, and its condition
+// holds.
+[[gnu::always_inline]] inline bool Applies(const NoteRow &row, const NoteValues &values,
+                                           std::uint32_t needed) {
+  if ((values.Counting & needed) != needed)
+    return false;
+  return row.WhenColumn == 0 || Within(V(values, row.WhenColumn), row.WhenAbove, NoHighBound);
+}
+
+// Tells which side of its range a relation's measure lies beyond; false
+// when it lies within.
+[[gnu::always_inline]] inline bool Beyond(const NoteRow &row, const NoteMeasure &measure,
+                                          NoteSide &side) {
+  if (!Within(measure.Value, {row.Low.Value * measure.LowBase, row.Low.Included}, NoHighBound)) {
+    side = NoteSide::Low;
+    return true;
+  }
+  if (!Within(measure.Value, NoLowBound, {row.High.Value * measure.HighBase, row.High.Included})) {
+    side = NoteSide::High;
+    return true;
+  }
+  return false;
+}
+
+// Adds the note of row I. Each row is a constant, so the compiler turns the
+// table into the plain sequence of tests that it describes.
+template <std::size_t I> void AddNote(RecordNotes &notes, const NoteValues &values) {
+  constexpr const NoteRow &row = NoteRows[I];
+  constexpr std::uint32_t needed = NeededColumns(row.Fields);
+  if (!Applies(row, values, needed))
+    return;
+  RecordNote &note = notes.Notes[notes.Count];
+  note.Measure = row.Measure(values);
+  if (note.Measure.Applies && Beyond(row, note.Measure, note.Side)) {
+    note.Row = &row;
+    ++notes.Count;
+  }
+}
+
+template <std::size_t... I>
+void AddNotes(RecordNotes &notes, const NoteValues &values, std::index_sequence<I...>) {
+  (AddNote<I>(notes, values), ...);
+}
+
 } // namespace
 
 void NoteValues::Set(int column, double stored) {
-  Value[static_cast<std::size_t>(column)] = stored;
-  Counts[static_cast<std::size_t>(column)] = CountsForNotes(column, stored);
+  Take(column, stored, CountsForNotes(column, stored));
 }
 
 void NoteValues::SetUnknown(int column) {
-  Value[static_cast<std::size_t>(column)] = MissingValue;
-  Counts[static_cast<std::size_t>(column)] = false;
+  Take(column, MissingValue, false);
+}
+
+void NoteValues::Take(int column, double stored, bool counts) {
+  Value[static_cast<std::size_t>(column)] = stored;
+  const std::uint32_t bit = 1u << column;
+  Counting = counts ? Counting | bit : Counting & ~bit;
 }
 
 NoteValues NoteValuesOf(const FluidTable &table, int record) {
-  NoteValues values;
-  for (int column = FirstRealColumn; column <= FluidFieldCount; ++column)
-    values.Set(column, RealValue(table, column, record));
+  NoteValues values{NoteValues::ToTake{}};
+  for (int column = 0; column < FirstRealColumn; ++column)
+    values.Value[static_cast<std::size_t>(column)] = 0;
+  TakeRecord(values, table, record,
+             std::make_integer_sequence<int, FluidFieldCount - TextFieldCount>());
   return values;
 }
 
 bool IsPresentValue(int column, double value) {
-  const ColumnRule &rule = RuleOf(column);
-  for (int i = 0; i < rule.TestCount; ++i)
-    if (!IsGiven(rule.Tests[static_cast<std::size_t>(i)], value))
-      return false;
-  return true;
+  return Present(ColumnRules[static_cast<std::size_t>(column)], value);
 }
 
 bool CountsForNotes(int column, double stored) {
-  const ColumnRule &rule = RuleOf(column);
-  return IsPresentValue(column, stored) && (!rule.Ranged || Within(stored, rule.Low, rule.High));
+  return Counts(ColumnRules[static_cast<std::size_t>(column)], stored);
 }
 
 NoteMeasure MeasureGasShares(const NoteValues &v) {
@@ -125,7 +191,9 @@ NoteMeasure MeasureStandingPressure(const NoteValues &v) {
   const double gammaGas = V(v, 13) / AirDensity;
   const double api = 141.5 / (V(v, 7) / WaterDensity) - 131.5;
   const double fahrenheit = 1.8 * V(v, 4) + 32;
-  const double x = std::pow(rs / gammaGas, 0.83) * std::pow(10.0, 0.00091 * fahrenheit - 0.0125 * api);
+  // (Rs/γg)^0.83 · 10^(…) as one exponential: the notes follow every key.
+  const double x = std::exp(0.83 * std::log(rs / gammaGas) +
+                            std::numbers::ln10 * (0.00091 * fahrenheit - 0.0125 * api));
   if (!(x > StandingLeast))
     return {};
   const double pb = 18.2 * (x - StandingLeast) / PsiPerAtm;
@@ -152,13 +220,7 @@ const NoteRow &NoteRowOf(NoteKind kind) {
 }
 
 std::optional<NoteMeasure> Measured(const NoteRow &row, const NoteValues &values) {
-  for (int column : row.Fields) {
-    if (column == 0)
-      break;
-    if (!values.Counts[static_cast<std::size_t>(column)])
-      return std::nullopt;
-  }
-  if (row.WhenColumn != 0 && !Within(V(values, row.WhenColumn), row.WhenAbove, NoHighBound))
+  if (!Applies(row, values, NeededColumns(row.Fields)))
     return std::nullopt;
   const NoteMeasure measure = row.Measure(values);
   if (!measure.Applies)
@@ -168,15 +230,10 @@ std::optional<NoteMeasure> Measured(const NoteRow &row, const NoteValues &values
 
 std::optional<RecordNote> NoteOf(const NoteRow &row, const NoteValues &values) {
   const std::optional<NoteMeasure> measure = Measured(row, values);
-  if (!measure)
+  NoteSide side = NoteSide::High;
+  if (!measure || !Beyond(row, *measure, side))
     return std::nullopt;
-  const Bound low{row.Low.Value * measure->LowBase, row.Low.Included};
-  const Bound high{row.High.Value * measure->HighBase, row.High.Included};
-  if (!Within(measure->Value, low, NoHighBound))
-    return RecordNote{&row, *measure, NoteSide::Low};
-  if (!Within(measure->Value, NoLowBound, high))
-    return RecordNote{&row, *measure, NoteSide::High};
-  return std::nullopt;
+  return RecordNote{&row, *measure, side};
 }
 
 std::optional<RecordNote> NoteAt(const NoteValues &values, int column) {
@@ -189,9 +246,7 @@ std::optional<RecordNote> NoteAt(const NoteValues &values, int column) {
 
 RecordNotes FindNotes(const NoteValues &values) {
   RecordNotes notes;
-  for (const NoteRow &row : NoteRows)
-    if (std::optional<RecordNote> note = NoteOf(row, values))
-      notes.Notes[notes.Count++] = *note;
+  AddNotes(notes, values, std::make_index_sequence<NoteRowCount>());
   return notes;
 }
 

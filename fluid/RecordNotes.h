@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -16,13 +17,22 @@
 // The reals of one record by column (4 to 15), as the file holds them, and
 // whether each counts: its presence and range steps of the checks pass.
 struct NoteValues {
-  std::array<double, FluidFieldCount + 1> Value{};
-  std::array<bool, FluidFieldCount + 1> Counts{};
+  std::array<double, FluidFieldCount + 1> Value;
+  std::uint32_t Counting = 0; // bit c set: column c counts
 
+  NoteValues() : Value{} {}
+  // Leaves the values to be taken, each of them: the notes follow every key.
+  struct ToTake {};
+  explicit NoteValues(ToTake) {}
+
+  // Tells whether a column counts.
+  bool Counts(int column) const { return (Counting >> column & 1u) != 0; }
   // Takes the stored value of a column.
   void Set(int column, double stored);
   // Takes a column that holds no number: it never counts.
   void SetUnknown(int column);
+  // Takes a stored value whose count is known.
+  void Take(int column, double stored, bool counts);
 };
 
 // Returns the values of a record as the table holds them; a table read from
@@ -42,9 +52,9 @@ enum class NoteKind { GasShares, VolumeFactor, StandingPressure, GasDensity, Vis
 
 // What a relation makes of a record's values.
 struct NoteMeasure {
-  bool Applies = false;             // false: the relation says nothing here
-  double Value = 0;                 // what is judged
-  double LowBase = 1, HighBase = 1; // the row's bounds are factors of these
+  bool Applies;              // false: the relation says nothing here
+  double Value;              // what is judged
+  double LowBase, HighBase;  // the row's bounds are factors of these
 };
 
 // A bound that a relation does not have.
@@ -92,6 +102,15 @@ inline constexpr double WaterDensity = 999.0;     // kg/m³, for the API gravity
 inline constexpr double CubicMetresToScfPerStb = 5.6146;
 inline constexpr double PsiPerAtm = 14.696;
 inline constexpr double StandingLeast = 1.4; // below it the correlation gives no pressure
+
+// Returns the columns a relation needs as bits, bit c for column c.
+constexpr std::uint32_t NeededColumns(const std::array<int, 5> &fields) {
+  std::uint32_t bits = 0;
+  for (int column : fields)
+    if (column != 0)
+      bits |= 1u << column;
+  return bits;
+}
 
 // Lists every relation in the order its notes are told.
 inline constexpr NoteRow NoteRows[] = {
@@ -150,9 +169,9 @@ enum class NoteSide { Low, High };
 // One note of a record: its relation, what the relation made of the record,
 // and the side the value lies beyond.
 struct RecordNote {
-  const NoteRow *Row = nullptr;
+  const NoteRow *Row;
   NoteMeasure Measure;
-  NoteSide Side = NoteSide::High;
+  NoteSide Side;
 };
 
 // Returns what a relation makes of the values, when every field it needs
@@ -165,9 +184,10 @@ std::optional<RecordNote> NoteOf(const NoteRow &row, const NoteValues &values);
 // Returns the note that the cell of a column carries, or nothing.
 std::optional<RecordNote> NoteAt(const NoteValues &values, int column);
 
-// The notes of one record, in the order of the rows.
+// The notes of one record, in the order of the rows; the entries from Count
+// on are scratch.
 struct RecordNotes {
-  std::array<RecordNote, NoteRowCount> Notes{};
+  std::array<RecordNote, NoteRowCount> Notes;
   std::size_t Count = 0;
   const RecordNote *begin() const { return Notes.data(); }
   const RecordNote *end() const { return Notes.data() + Count; }

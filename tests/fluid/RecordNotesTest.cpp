@@ -75,10 +75,8 @@ NoteMeasure Chosen(const NoteValues &) { return ChosenMeasure; }
 
 NoteValues AllCounting() {
   NoteValues values;
-  for (int column = FirstRealColumn; column <= FluidFieldCount; ++column) {
-    values.Value[static_cast<std::size_t>(column)] = 60;
-    values.Counts[static_cast<std::size_t>(column)] = true;
-  }
+  for (int column = FirstRealColumn; column <= FluidFieldCount; ++column)
+    values.Take(column, 60, true);
   return values;
 }
 

@@ -183,9 +183,26 @@ protected:
     case QEvent::Leave:
       app_->ScheduleHintUpdate();
       break;
+    case QEvent::MouseMove:
+      // Within a control the part under the pointer, such as a grid's cell,
+      // may have a hint of its own.
+      if (watched->isWidgetType() && TControl::ControlOf(static_cast<QWidget *>(watched)))
+        app_->ScheduleHintUpdate();
+      break;
     case QEvent::ToolTip:
       if (auto *widget = qobject_cast<QWidget *>(watched)) {
         if (TControl *control = TControl::ControlOf(widget)) {
+          const auto *help = static_cast<QHelpEvent *>(event);
+          const QPoint at = widget->mapTo(control->Native(), help->pos());
+          String part;
+          TRect rect;
+          if (control->PartHint(at.x(), at.y(), part, rect)) {
+            const QPoint corner = widget->mapFrom(control->Native(), QPoint(rect.Left, rect.Top));
+            QToolTip::showText(help->globalPos(), Q(part), widget,
+                               QRect(corner.x(), corner.y(), rect.Right - rect.Left,
+                                     rect.Bottom - rect.Top));
+            return true;
+          }
           String hint = control->Hint;
           if (control->ShowHint && !hint.empty())
             QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), Q(hint), widget);
@@ -300,9 +317,14 @@ void TApplication::ScheduleHintUpdate() {
 void TApplication::UpdateHint() {
   hintUpdatePending_ = false;
   String hint;
-  for (QWidget *w = QApplication::widgetAt(QCursor::pos()); w != nullptr; w = w->parentWidget()) {
+  const QPoint cursor = QCursor::pos();
+  for (QWidget *w = QApplication::widgetAt(cursor); w != nullptr; w = w->parentWidget()) {
     TControl *control = TControl::ControlOf(w);
     if (control == nullptr)
+      break;
+    const QPoint at = control->Native()->mapFromGlobal(cursor);
+    TRect part;
+    if (control->PartHint(at.x(), at.y(), hint, part))
       break;
     hint = control->Hint;
     if (!hint.empty())

@@ -112,6 +112,12 @@ void TFormNas::CreateDesign() {
   StringGrid1->OnColWidthsChanged = [this](TObject *Sender) {
     StringGrid1ColWidthsChanged(Sender);
   };
+  StringGrid1->OnGetCellTint = [this](TObject *Sender, int ACol, int ARow, TCellTint &Tint) {
+    StringGrid1GetCellTint(Sender, ACol, ARow, Tint);
+  };
+  StringGrid1->OnGetCellHint = [this](TObject *Sender, int ACol, int ARow, String &Hint) {
+    StringGrid1GetCellHint(Sender, ACol, ARow, Hint);
+  };
   ApplicationEvents1->OnHint = [this](TObject *Sender) { ApplicationEvents1Hint(Sender); };
   SetWarningBoxHook([](std::string_view text, std::string_view caption, unsigned flags) {
     Application->MessageBox(String(text), String(caption), flags);
@@ -342,6 +348,18 @@ void TFormNas::StringGrid1ColWidthsChanged(TObject *) {
   for (int column = 1; column <= FluidFieldCount; ++column)
     widths.push_back(StringGrid1->ColWidths[column]);
   WriteColWidths(ColWidthsKey, widths); // without them the program works the same
+}
+
+void TFormNas::StringGrid1GetCellTint(TObject *, int ACol, int ARow, TCellTint &Tint) {
+  if (ARow >= 1 && ARow <= Table.RecordCount && Notes.NoteAt(*StringGrid1, ACol, ARow))
+    Tint = ctNote;
+}
+
+void TFormNas::StringGrid1GetCellHint(TObject *, int ACol, int ARow, String &Hint) {
+  if (ARow < 1 || ARow > Table.RecordCount)
+    return;
+  if (const std::optional<RecordNote> note = Notes.NoteAt(*StringGrid1, ACol, ARow))
+    Hint = GridNotes::TextOf(*note, Notes.RecordOf(*StringGrid1, ARow));
 }
 
 void TFormNas::FilterUnsignedKey(char32_t &Key) {

@@ -9,6 +9,7 @@
 #include "FluidFile.h"
 #include "FluidTable.h"
 #include "Forms.h"
+#include "GridNotes.h"
 #include "Grids.h"
 #include "HelpWindow.h"
 #include "StdCtrls.h"
@@ -54,6 +55,13 @@ public:
   void StringGrid1ColWidthsChanged(TObject *Sender);
   // Copies, pastes and empties blocks of cells, before the editor sees the key.
   void StringGrid1KeyDown(TObject *Sender, WORD &Key, TShiftState Shift);
+  // Tints a cell that carries a note.
+  void StringGrid1GetCellTint(TObject *Sender, int ACol, int ARow, TCellTint &Tint);
+  // Gives a cell that carries a note its note as hint.
+  void StringGrid1GetCellHint(TObject *Sender, int ACol, int ARow, String &Hint);
+
+  // The notes of the records as the grid holds them now.
+  GridNotes Notes;
 
   // Hands Key to the filter of a grid column; a text column takes every key.
   void FilterColumnKey(int column, char32_t &Key);

@@ -31,6 +31,13 @@ struct TRect {
 };
 
 using TKeyPressEvent = std::function<void(TObject *Sender, char32_t &Key)>;
+
+// A command of the program in a control's context menu.
+struct TMenuCommand {
+  String Caption;
+  String ShortCut; // e.g. "Ctrl+G"; may be empty
+  TNotifyEvent OnClick;
+};
 using TKeyEvent = std::function<void(TObject *Sender, WORD &Key, TShiftState Shift)>;
 
 // A visible control on a form.

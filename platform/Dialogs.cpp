@@ -108,6 +108,22 @@ bool SelectDirectory(const String &Caption, String &Directory) {
   return true;
 }
 
+bool PromptForFileName(String &FileName, const String &Filter, const String &DefaultExt,
+                       const String &Title, const String &InitialDir, bool SaveDialog) {
+  QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(Title),
+                     QString::fromStdString(InitialDir), QString::fromStdString(Filter));
+  dialog.setAcceptMode(SaveDialog ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(SaveDialog ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(QString::fromStdString(DefaultExt));
+  if (!FileName.empty())
+    dialog.selectFile(QString::fromStdString(FileName));
+  QObject::connect(&dialog, &QDialog::finished, &dialog, [&dialog] { HandKeyboardBack(&dialog); });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return false;
+  FileName = dialog.selectedFiles().front().toStdString();
+  return true;
+}
+
 bool DisplayAvailable() {
   for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
     const char *value = std::getenv(name);

@@ -66,6 +66,8 @@ protected:
     event->accept();
     if (Application->MainForm() == form_)
       Application->Terminate();
+    else
+      HandKeyboardBack(this);
   }
 
 private:
@@ -100,6 +102,8 @@ TForm::TForm(TComponent *AOwner)
                }),
       window_(new Window(this)) {
   window_->setAttribute(Qt::WA_DeleteOnClose, false);
+  if (auto *owner = dynamic_cast<TForm *>(AOwner))
+    window_->setParent(owner->Native(), Qt::Window);
   auto *help = new QShortcut(QKeySequence(Qt::Key_F1), window_);
   QObject::connect(help, &QShortcut::activated, window_, [this] {
     if (OnHelp)
@@ -169,6 +173,11 @@ void TForm::Show() {
 }
 
 void TForm::Close() { window_->close(); }
+
+void TForm::BringToFront() {
+  window_->raise();
+  window_->activateWindow();
+}
 
 // Watches the pointer for the application hint and shows the controls'
 // popup hints.

@@ -17,7 +17,8 @@ class TApplicationEvents;
 
 enum TPosition { poDesigned, poDesktopCenter };
 
-// A top-level window. The first form created is the main window.
+// A top-level window. The first form created is the main window; a form
+// that another form owns stays in front of that one, and closing it hides it.
 class TForm : public TComponent {
 public:
   explicit TForm(TComponent *AOwner);
@@ -39,6 +40,8 @@ public:
   void Show();
   // Closes the window; closing the main window ends the program.
   void Close();
+  // Raises the window in front of the others and gives it the keyboard.
+  void BringToFront();
   // Tells whether the window is on screen.
   bool Visible() const;
 

@@ -216,7 +216,7 @@ public:
 
   // Adds the program's commands to the end of an editor's context menu.
   void AddCommands(QMenu &menu) {
-    for (const TGridCommand &command : grid_->commands_) {
+    for (const TMenuCommand &command : grid_->commands_) {
       if (&command == &grid_->commands_.front())
         menu.addSeparator();
       QAction *action = menu.addAction(QString::fromStdString(command.Caption));
@@ -795,7 +795,7 @@ TGridCells::Cell &TGridCells::Cell::operator=(const String &text) {
   return *this;
 }
 
-void TStringGrid::AddEditorCommand(const TGridCommand &Command) {
+void TStringGrid::AddEditorCommand(const TMenuCommand &Command) {
   commands_.push_back(Command);
   if (Command.ShortCut.empty())
     return;

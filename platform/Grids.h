@@ -37,12 +37,6 @@ using TGetCellHintEvent =
 using TGetCellTintEvent =
     std::function<void(TObject *Sender, int ACol, int ARow, TCellTint &Tint)>;
 
-// A command of the program at the end of the cell editor's context menu.
-struct TGridCommand {
-  String Caption;
-  String ShortCut; // runs it anywhere in the grid's window, e.g. "Ctrl+G"; may be empty
-  TNotifyEvent OnClick;
-};
 
 // A rectangle of grid cells, inclusive, in Cells coordinates.
 struct TGridRect {
@@ -126,8 +120,9 @@ public:
   // count or the current cell changed, by the user or by code.
   TNotifyEvent OnChanged;
 
-  // Adds a command to the end of the cell editor's context menu.
-  void AddEditorCommand(const TGridCommand &Command);
+  // Adds a command to the end of the cell editor's context menu; its
+  // shortcut runs it anywhere in the grid's window.
+  void AddEditorCommand(const TMenuCommand &Command);
 
   bool PartHint(int X, int Y, String &PartText, TRect &Part) override;
 
@@ -150,5 +145,5 @@ private:
   View *view_;
   TGridOptions options_;
   ColumnSizer *sizer_;
-  std::vector<TGridCommand> commands_;
+  std::vector<TMenuCommand> commands_;
 };

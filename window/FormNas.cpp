@@ -4,6 +4,7 @@
 
 #include "ExitStatus.h"
 #include "FluidFile.h"
+#include "FormGraph.h"
 #include "GridTexts.h"
 #include "HelpPage.h"
 #include "RecordChecks.h"
@@ -118,6 +119,9 @@ void TFormNas::CreateDesign() {
   StringGrid1->OnGetCellHint = [this](TObject *Sender, int ACol, int ARow, String &Hint) {
     StringGrid1GetCellHint(Sender, ACol, ARow, Hint);
   };
+  StringGrid1->OnChanged = [this](TObject *Sender) { StringGrid1Changed(Sender); };
+  StringGrid1->AddEditorCommand(
+      {"Графики…", "Ctrl+G", [this](TObject *Sender) { GraphsClick(Sender); }});
   ApplicationEvents1->OnHint = [this](TObject *Sender) { ApplicationEvents1Hint(Sender); };
   SetWarningBoxHook([](std::string_view text, std::string_view caption, unsigned flags) {
     Application->MessageBox(String(text), String(caption), flags);
@@ -360,6 +364,25 @@ void TFormNas::StringGrid1GetCellHint(TObject *, int ACol, int ARow, String &Hin
     return;
   if (const std::optional<RecordNote> note = Notes.NoteAt(*StringGrid1, ACol, ARow))
     Hint = GridNotes::TextOf(*note, Notes.RecordOf(*StringGrid1, ARow));
+}
+
+void TFormNas::GraphsClick(TObject *) {
+  if (FormGraph1 == nullptr)
+    FormGraph1 = new TFormGraph(*this); // the window owns it
+  if (FormGraph1->Visible())
+    FormGraph1->BringToFront();
+  else
+    FormGraph1->Show();
+}
+
+void TFormNas::StringGrid1Changed(TObject *) {
+  if (FormGraph1 != nullptr && FormGraph1->Visible())
+    FormGraph1->Redraw();
+}
+
+void TFormNas::ShowCell(int record, int column) {
+  FocusCell(record, column);
+  BringToFront();
 }
 
 void TFormNas::FilterUnsignedKey(char32_t &Key) {

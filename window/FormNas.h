@@ -14,6 +14,8 @@
 #include "HelpWindow.h"
 #include "StdCtrls.h"
 
+class TFormGraph;
+
 class TFormNas : public TForm {
 public:
   TButton *Button3;
@@ -24,6 +26,7 @@ public:
   TStatusBar *StatusBar1;
   TApplicationEvents *ApplicationEvents1;
   THelpWindow *HelpWindow1;
+  TFormGraph *FormGraph1 = nullptr; // made when first opened
 
   FluidTable Table{};
   std::int32_t SelectedRow = 0;
@@ -59,6 +62,15 @@ public:
   void StringGrid1GetCellTint(TObject *Sender, int ACol, int ARow, TCellTint &Tint);
   // Gives a cell that carries a note its note as hint.
   void StringGrid1GetCellHint(TObject *Sender, int ACol, int ARow, String &Hint);
+
+  // Opens the window "График" beside this one, or brings it to the front.
+  void GraphsClick(TObject *Sender);
+  // Lets the graph follow the grid.
+  void StringGrid1Changed(TObject *Sender);
+
+  // Puts the grid's cursor on a record's cell, its editor open, and brings
+  // the window to the front.
+  void ShowCell(int record, int column);
 
   // The notes of the records as the grid holds them now.
   GridNotes Notes;

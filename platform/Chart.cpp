@@ -216,7 +216,8 @@ void TChart::FitAxes() {
     // A margin so that no point sits on a border, and some room around a
     // single value.
     const double margin = high > low ? (high - low) * 0.05 : std::max(std::fabs(low) * 0.1, 1.0);
-    axis->setRange(low - margin, high + margin);
+    // Values that are none of them below zero get no axis below zero.
+    axis->setRange(low >= 0 ? std::max(low - margin, 0.0) : low - margin, high + margin);
     axis->applyNiceNumbers();
   };
   fit(view_->bottom_, minX, maxX);

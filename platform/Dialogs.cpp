@@ -108,16 +108,29 @@ bool SelectDirectory(const String &Caption, String &Directory) {
   return true;
 }
 
+namespace {
+// A file dialog that hands the keyboard back to its window as it closes.
+class FileDialog : public QFileDialog {
+public:
+  using QFileDialog::QFileDialog;
+
+protected:
+  void done(int result) override {
+    HandKeyboardBack(this);
+    QFileDialog::done(result);
+  }
+};
+} // namespace
+
 bool PromptForFileName(String &FileName, const String &Filter, const String &DefaultExt,
                        const String &Title, const String &InitialDir, bool SaveDialog) {
-  QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(Title),
-                     QString::fromStdString(InitialDir), QString::fromStdString(Filter));
+  FileDialog dialog(QApplication::activeWindow(), QString::fromStdString(Title),
+                    QString::fromStdString(InitialDir), QString::fromStdString(Filter));
   dialog.setAcceptMode(SaveDialog ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(SaveDialog ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(QString::fromStdString(DefaultExt));
   if (!FileName.empty())
     dialog.selectFile(QString::fromStdString(FileName));
-  QObject::connect(&dialog, &QDialog::finished, &dialog, [&dialog] { HandKeyboardBack(&dialog); });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return false;
   FileName = dialog.selectedFiles().front().toStdString();

@@ -17,8 +17,8 @@ class TApplicationEvents;
 
 enum TPosition { poDesigned, poDesktopCenter };
 
-// A top-level window. The first form created is the main window; a form
-// that another form owns stays in front of that one, and closing it hides it.
+// A top-level window. The first form created is the main window; closing a
+// form that another form owns hides it, and it goes with that one.
 class TForm : public TComponent {
 public:
   explicit TForm(TComponent *AOwner);

@@ -38,15 +38,7 @@ std::string NotedFile(const std::function<void(std::vector<std::string> &)> &cha
       RealValue(table, column, i) = value;
     texts.push_back(WorkedExampleTexts());
   }
-  const std::string bytes = FormatFluidFile(table, texts);
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < bytes.size();) {
-    std::size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos)
-      end = bytes.size();
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
+  std::vector<std::string> lines = LinesOf(FormatFluidFile(table, texts));
   if (change)
     change(lines);
   return JoinLines(lines);

@@ -25,11 +25,16 @@ expect_points() { # RECORD_POINTS APART_POINTS
   points_are $apart_colour "$2" || fail "$(points_of $apart_colour | wc -l) points apart, not $2"
 }
 
+# Opens График with Ctrl+G; it has the keyboard.
+open_graph() {
+  keys ctrl+g
+  graph=$(wait_box "График")
+  wait_until 10 has_keyboard "$graph" || fail "График does not have the keyboard"
+}
+
 open_sample
 at "Ctrl+G"
-keys ctrl+g
-graph=$(wait_box "График")
-wait_until 10 has_keyboard "$graph" || fail "График does not have the keyboard"
+open_graph
 expect_points 10 0
 at "closing График"
 keys alt+F4
@@ -40,9 +45,7 @@ at "typing GN 542 into record 1 and opening График again"
 click_cell 6 1
 keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 type_text "542"
-keys ctrl+g
-graph=$(wait_box "График")
-wait_until 10 has_keyboard "$graph" || fail "График does not have the keyboard"
+open_graph
 expect_points 9 1
 
 at "clicking the point that stands apart"

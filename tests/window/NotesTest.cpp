@@ -201,4 +201,17 @@ TEST_F(NotesTest, SaveAndDeleteWriteTheSameBytesWithAndWithoutNotes) {
   }
 }
 
+TEST_F(WindowUnderRussianLocale, NotesWriteTheirNumbersWithTheComma) {
+  Start(Sample({{1, 6, "542.00"}}));
+  auto *view = static_cast<QTableWidget *>(form->StringGrid1->Native());
+  const QPoint pnas = view->visualRect(view->model()->index(0, 4)).center();
+  EXPECT_EQ(PopupHintAt(view->viewport(), pnas), "Pnas 98,5 атм, по корреляции Стэндинга 564 атм");
+  const QPoint ppy = view->visualRect(view->model()->index(1, 7)).center();
+  TypeIntoCell(form->StringGrid1, 8, 2, "990.4"); // the point typed becomes the comma
+  EXPECT_EQ(Cell(8, 2), "990,4");
+  EXPECT_EQ(PopupHintAt(view->viewport(), ppy),
+            "b = 0,94: пластовая нефть тяжелее разгазированной вместе с её газом "
+            "(PCY + GN·Pg)/PPY; обычно 1,0…3,0");
+}
+
 } // namespace

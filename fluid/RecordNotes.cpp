@@ -187,16 +187,17 @@ NoteMeasure MeasureVolumeFactor(const NoteValues &v) {
 }
 
 NoteMeasure MeasureStandingPressure(const NoteValues &v) {
-  const double rs = CubicMetresToScfPerStb * V(v, 6);
-  const double gammaGas = V(v, 13) / AirDensity;
-  const double api = 141.5 / (V(v, 7) / WaterDensity) - 131.5;
+  // Rs = 5.6146·GN and γg = Pg/1.205 as one quotient, and the constants of
+  // each term together: the notes follow every key, and a division is slow.
+  const double rsOverGammaGas = (CubicMetresToScfPerStb * AirDensity) * V(v, 6) / V(v, 13);
+  const double api = 141.5 * WaterDensity / V(v, 7) - 131.5;
   const double fahrenheit = 1.8 * V(v, 4) + 32;
-  // (Rs/γg)^0.83 · 10^(…) as one exponential: the notes follow every key.
-  const double x = std::exp(0.83 * std::log(rs / gammaGas) +
+  // (Rs/γg)^0.83 · 10^(…) as one exponential.
+  const double x = std::exp(0.83 * std::log(rsOverGammaGas) +
                             std::numbers::ln10 * (0.00091 * fahrenheit - 0.0125 * api));
   if (!(x > StandingLeast))
     return {};
-  const double pb = 18.2 * (x - StandingLeast) / PsiPerAtm;
+  const double pb = (18.2 / PsiPerAtm) * (x - StandingLeast);
   return {true, V(v, 5), pb, pb};
 }
 

@@ -15,6 +15,7 @@
 
 #include "FluidFile.h"
 #include "RecordChecks.h"
+#include "RecordNotes.h"
 
 namespace {
 
@@ -122,6 +123,21 @@ void BM_CheckRecordAll(benchmark::State &state) {
 }
 BENCHMARK(BM_CheckRecordAll);
 
+// Finds the notes of every record, as the grid's tint and check --notes do;
+// they follow every keystroke, so their goal is 10 µs for the whole table.
+std::size_t NotesAll(const FluidTable &table) {
+  std::size_t notes = 0;
+  for (int i = 0; i < table.RecordCount; ++i)
+    notes += FindNotes(NoteValuesOf(table, i)).Count;
+  return notes;
+}
+
+void BM_NotesAll(benchmark::State &state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(NotesAll(TheSample().Table));
+}
+BENCHMARK(BM_NotesAll);
+
 void BM_FitTestAll(benchmark::State &state) {
   for (auto _ : state) {
     FluidError error = FindUnfitValue(TheSample().Table, TheSample().Texts);
@@ -209,6 +225,11 @@ int main(int argc, char **argv) {
   ratio("BM_LoadWithChecks", "BM_RawRead", 3.0);
   ratio("BM_SaveFluidFile", "BM_RawAtomicWrite", 1.2);
   ratio("BM_SaveFluidFile", "BM_RawAtomicWriteDirSync", 1.2);
+  if (reporter.times.count("BM_NotesAll")) {
+    const double us = reporter.times["BM_NotesAll"] / 1000; // reported in ns
+    std::printf("%-45s = %5.2f µs (goal 10: %s)\n", "BM_NotesAll, the notes of 100 records", us,
+                us <= 10 ? "met" : "missed");
+  }
   std::string cleanup = "rm -rf '" + ScratchDirectory() + "'";
   return std::system(cleanup.c_str()) == 0 ? 0 : 1;
 }

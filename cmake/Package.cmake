@@ -12,6 +12,10 @@ formation of an oil field, and checks every record against its physical
 ranges before the file is written. plastbdf checks, exports to CSV and
 imports from CSV such tables from the command line, without a display.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# GPL-3.0-or-later, as Qt Charts, which the editor links, asks; Debian keeps
+# the licence's terms in the package's copyright file.
+include(GNUInstallDirs)
+install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/docs/copyright" DESTINATION ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)

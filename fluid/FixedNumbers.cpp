@@ -75,6 +75,11 @@ std::size_t WriteReal(char (&buffer)[RealTextRoom], double value, int decimals) 
   return static_cast<std::size_t>(end - buffer);
 }
 
+std::string FormatReal(double value, int decimals) {
+  char buffer[RealTextRoom];
+  return std::string(buffer, WriteReal(buffer, value, decimals));
+}
+
 double StoredReal(double value, int column) {
   // What cannot be written is refused by the fit test, not changed here.
   if (!std::isfinite(value))

@@ -69,6 +69,9 @@ inline constexpr std::size_t RealTextRoom = 400;
 // in the C locale, without an allocation; returns its length.
 std::size_t WriteReal(char (&buffer)[RealTextRoom], double value, int decimals);
 
+// Returns the same text as a string.
+std::string FormatReal(double value, int decimals);
+
 // Returns the value that the file holds for a real of column 4 to 15 once it
 // is written and read back: its field's text of it, read as the reader reads
 // a field. What is judged before a save is this value, never the one typed.

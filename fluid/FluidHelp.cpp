@@ -1,7 +1,12 @@
 #include "FluidHelp.h"
 
+#include <charconv>
+#include <cmath>
+#include <iterator>
+
 #include "FluidFile.h"
 #include "Plural.h"
+#include "RecordNotes.h"
 
 namespace {
 
@@ -210,7 +215,83 @@ std::string Link(std::string_view anchor, std::string_view title) {
   return "<li><a href=\"#" + std::string(anchor) + "\">" + std::string(title) + "</a></li>\n";
 }
 
+// Writes the decimal points of a text's numbers with the separator.
+std::string WithSeparator(std::string_view text, std::string_view separator) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '.' && i > 0 && i + 1 < text.size() && digit(text[i - 1]) && digit(text[i + 1]))
+      out += separator;
+    else
+      out += text[i];
+  return out;
+}
+
+// Returns one side of a relation's range as the condition of its note,
+// e.g. "Pg &lt; 0.97·ρmin".
+std::string Beyond(const NoteRow &row, const Bound &bound, bool high, const char *base,
+                   std::string_view separator) {
+  const char *sign = high ? (bound.Included ? " &gt; " : " ≥ ") : (bound.Included ? " &lt; " : " ≤ ");
+  std::string limit = *base == '\0' ? HtmlText(HelpNumber(bound.Value, separator))
+                      : bound.Value == 1 ? std::string(base)
+                                         : HtmlText(HelpNumber(bound.Value, separator)) + "·" + base;
+  return HtmlText(row.ValueName) + sign + limit;
+}
+
+// Says in symbols when a relation gives its note.
+std::string NotedWhen(const NoteRow &row, std::string_view separator) {
+  std::string when;
+  if (!std::isinf(row.Low.Value))
+    when = Beyond(row, row.Low, false, row.LowBaseName, separator);
+  if (!std::isinf(row.High.Value))
+    when += (when.empty() ? "" : " или ") + Beyond(row, row.High, true, row.HighBaseName, separator);
+  if (row.WhenColumn != 0)
+    when = Name(row.WhenColumn) + (row.WhenAbove.Included ? " ≥ " : " &gt; ") +
+           HtmlText(HelpNumber(row.WhenAbove.Value, separator)) + " и " + when;
+  return when;
+}
+
+std::string NoteFields(const NoteRow &row) {
+  std::string fields;
+  for (int column : row.Fields)
+    if (column != 0)
+      fields += std::string(fields.empty() ? "" : ", ") + "<a href=\"#" + Name(column) + "\">" +
+                Name(column) + "</a>";
+  return fields;
+}
+
 } // namespace
+
+HelpSection NotesHelpSection(std::string_view separator, std::string_view where) {
+  std::string body =
+      "<p>Проверки при сохранении смотрят на каждое значение отдельно. Примечания смотрят, "
+      "согласуются ли значения одной записи между собой: они находят значения, которые "
+      "проходят проверки, но вместе едва ли возможны, — например газовый фактор, набранный "
+      "как 542 вместо 54.2. Примечание — только совет: Сохранить, Удалить запись, вставка и "
+      "plastbdf import работают с ним так же, как без него.</p>\n"
+      "<p>Примечание считается, только когда каждое нужное ему значение проходит свои шаги "
+      "проверки наличия и диапазона (для PPY это PPY &gt; 0 и его диапазон, для вязкости — "
+      "значение больше " +
+      HtmlText(HelpNumber(ViscosityThreshold - 1.0, separator)) +
+      " и её диапазон); шаги, сравнивающие вязкости, не важны. Значения берутся такими, "
+      "какими их запишет файл, с его числом знаков после точки.</p>\n" +
+      std::string(where) + "\n";
+  for (std::size_t i = 0; i < NoteRowCount; ++i) {
+    const NoteRow &row = NoteRows[i];
+    const FluidField &field = FieldOfColumn(row.Column);
+    body += "<h3><a name=\"note-" + std::to_string(i + 1) + "\">" + std::to_string(i + 1) + ". " +
+            HtmlText(row.Name) + "</a></h3>\n<table cellpadding=\"2\">\n";
+    body += Definition("Ячейка", std::to_string(field.Column) + " (<a href=\"#" + field.Name +
+                                     "\">" + field.Name + "</a>)");
+    body += Definition("Нужны", NoteFields(row));
+    body += Definition("Формула", HtmlText(row.Formula));
+    body += Definition("Примечание, если", NotedWhen(row, separator));
+    body += Definition("Откуда", HtmlText(row.Source));
+    body += "</table>\n";
+  }
+  // The numbers of the formulas and of the texts, with the page's mark.
+  return {std::string(NotesAnchor), "Примечания", WithSeparator(body, separator)};
+}
 
 std::string HtmlText(std::string_view text) {
   std::string html;

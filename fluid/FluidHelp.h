@@ -36,6 +36,15 @@ inline constexpr std::string_view FileLayoutAnchor = "file";
 std::string FluidHelpPage(const HelpAdditions &additions = {},
                           std::span<const CheckStep> steps = CheckSteps);
 
+// The anchor of the section on the notes; relation n is at "note-n".
+inline constexpr std::string_view NotesAnchor = "notes";
+
+// Returns the section on the notes, made from the note table: what a note
+// is and when it is worked out; then, for each relation, its cell, the
+// fields it needs, its formula, when it gives a note and where it comes
+// from. Where is HTML that tells where the notes show.
+HelpSection NotesHelpSection(std::string_view separator, std::string_view where);
+
 // Returns text with &, <, > and " escaped, and line feeds as line breaks.
 std::string HtmlText(std::string_view text);
 

@@ -10,11 +10,6 @@ WarningBoxHook &WarningBox() {
   return hook;
 }
 
-constexpr bool Within(double v, Bound low, Bound high) {
-  return (low.Included ? low.Value <= v : low.Value < v) &&
-         (high.Included ? v <= high.Value : v < high.Value);
-}
-
 // Tests step I of the table. Each step is a constant, so the compiler turns
 // the table into the plain sequence of comparisons that it describes.
 template <std::size_t I> bool Fails(const RecordReals &reals) {

@@ -58,6 +58,12 @@ inline constexpr double LeastViscosity = 0.1;
 
 inline constexpr Bound NoBound{0, false};
 
+// Tells whether v lies within low..high, each bound included or not as it says.
+constexpr bool Within(double v, Bound low, Bound high) {
+  return (low.Included ? low.Value <= v : low.Value < v) &&
+         (high.Included ? v <= high.Value : v < high.Value);
+}
+
 // Lists every test in the order it runs; the first that fails is reported.
 inline constexpr CheckStep CheckSteps[] = {
     {1, CheckKind::Absent, 4, 0, Presence::Ordinary, NoBound, NoBound,

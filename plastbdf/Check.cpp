@@ -14,13 +14,14 @@
 #include "PrintableText.h"
 #include "Problems.h"
 #include "ReaderNotices.h"
+#include "RecordNotes.h"
 #include "TableJudge.h"
 
 namespace {
 
 class Checker {
 public:
-  explicit Checker(std::ostream &out) : out_(out) {}
+  Checker(std::ostream &out, bool notes) : out_(out), notes_(notes) {}
 
   int Status = ExitSuccess;
   CheckCounts Counts;
@@ -61,6 +62,23 @@ public:
       Raise(ExitFailure);
       WriteLoadError(out_, path, error);
     }
+    if (notes_)
+      WriteNotes(path, table);
+  }
+
+  // Tells the notes of every record, after the file's problems; they leave
+  // the status as it is.
+  void WriteNotes(const std::string &path, const FluidTable &table) {
+    for (int record = 0; record < table.RecordCount; ++record) {
+      const NoteValues values = NoteValuesOf(table, record);
+      const RecordPlace &place = places_[static_cast<std::size_t>(record)];
+      for (const RecordNote &note : FindNotes(values)) {
+        ++Counts.Notes;
+        out_ << PrintableText(path) << ':' << place.Line << ':'
+             << LinePosition(place, note.Row->Column) << ": примечание: "
+             << NoteText(note, values, ".") << '\n';
+      }
+    }
   }
 
   // Checks the table of a directory and those below it, in the order of
@@ -100,6 +118,7 @@ public:
 
 private:
   std::ostream &out_;
+  bool notes_;
   std::unique_ptr<FluidTable> table_ = std::make_unique<FluidTable>();
   std::vector<RecordPlace> places_;
   ReaderFindings findings_;
@@ -110,8 +129,9 @@ private:
 } // namespace
 
 int RunCheck(std::span<const std::string> paths, bool recursive, std::ostream &out,
-             std::ostream &err) {
-  Checker checker(out);
+             std::ostream &err, bool notes) {
+  Checker checker(out, notes);
+  checker.Counts.WithNotes = notes;
   for (const std::string &path : paths) {
     bool found = false;
     if (recursive && IsDirectory(path, true)) {
@@ -137,5 +157,6 @@ std::string SummaryLine(const CheckCounts &counts) {
   if (counts.Unread > 0)
     line += " (" + CountOf(counts.Unread, "не прочитан", "не прочитаны", "не прочитаны") + ")";
   return line + ", " + CountOf(counts.Records, "запись", "записи", "записей") +
-         ", с ошибками " + CountOf(counts.Failing, "запись", "записи", "записей");
+         ", с ошибками " + CountOf(counts.Failing, "запись", "записи", "записей") +
+         (counts.WithNotes ? ", примечаний " + std::to_string(counts.Notes) : "");
 }

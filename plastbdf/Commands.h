@@ -22,16 +22,20 @@ struct CheckCounts {
   long long Unread = 0;  // of them, those that could not be opened or read at all
   long long Records = 0; // records read
   long long Failing = 0; // records with a problem
+  long long Notes = 0;   // notes told
+  bool WithNotes = false; // the notes were asked for: the line counts them
 };
 
 // Returns the last line of check, without its line end: "Итого: 14 файлов
-// (1 не прочитан), 1020 записей, с ошибками 1 запись".
+// (1 не прочитан), 1020 записей, с ошибками 1 запись", and ", примечаний 3"
+// when the notes were asked for.
 std::string SummaryLine(const CheckCounts &counts);
 
-// Checks the tables that the paths name; writes one line per problem to out
-// and the counts to err. Returns the exit status.
+// Checks the tables that the paths name; writes one line per problem to out,
+// with notes one line per note after each file's problems, and the counts to
+// err. Returns the exit status, which notes leave as it is.
 int RunCheck(std::span<const std::string> paths, bool recursive, std::ostream &out,
-             std::ostream &err);
+             std::ostream &err, bool notes = false);
 
 // Writes the table that path names as CSV to out. Returns the exit status.
 int RunExport(const std::string &path, const ExportFormat &format, std::ostream &out,

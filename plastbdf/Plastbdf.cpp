@@ -15,7 +15,7 @@
 namespace {
 
 constexpr const char *HelpText =
-    "Использование: plastbdf check [-r] ПУТЬ...\n"
+    "Использование: plastbdf check [-r] [--notes] ПУТЬ...\n"
     "       plastbdf export [--separator ;|,|tab] [--decimal-comma] [--bom] ПУТЬ\n"
     "       plastbdf import [--allow-empty] CSV ПУТЬ\n"
     "Проверяет таблицы plast.bdf, выводит таблицу в CSV и загружает её из CSV\n"
@@ -25,6 +25,9 @@ constexpr const char *HelpText =
     "check    проверяет каждую запись каждой таблицы и выводит каждую ошибку\n"
     "         строкой ПУТЬ:СТРОКА:ПОЗИЦИЯ: СООБЩЕНИЕ\n"
     "  -r, --recursive  искать таблицы и во вложенных каталогах\n"
+    "  --notes          выводить и примечания: значения записи, которые плохо\n"
+    "                   согласуются между собой, строкой ПУТЬ:СТРОКА:ПОЗИЦИЯ:\n"
+    "                   примечание: ТЕКСТ; код выхода от них не меняется\n"
     "export   выводит таблицу в CSV (UTF-8) на стандартный вывод\n"
     "  --separator=;|,|tab  разделитель полей\n"
     "  --decimal-comma      дробная часть чисел после запятой\n"
@@ -50,7 +53,8 @@ enum LongOnly {
   SeparatorOption,
   DecimalCommaOption,
   BomOption,
-  AllowEmptyOption
+  AllowEmptyOption,
+  NotesOption
 };
 
 // Every command converts texts: without the code page converter the tables
@@ -74,6 +78,7 @@ struct Parsed {
   int Status = -1; // the exit status when the command is not to run
   bool Recursive = false;
   bool AllowEmpty = false;
+  bool Notes = false;
   ExportFormat Format;
   std::vector<std::string> Operands;
 };
@@ -101,6 +106,9 @@ Parsed ParseOptions(const std::string &command, std::span<const std::string> arg
     switch (c) {
     case 'r':
       parsed.Recursive = true;
+      break;
+    case NotesOption:
+      parsed.Notes = true;
       break;
     case 'h':
     case HelpOption:
@@ -158,6 +166,7 @@ constexpr option CommonOptions[] = {
 
 constexpr option CheckOptions[] = {
     {"recursive", no_argument, nullptr, 'r'},
+    {"notes", no_argument, nullptr, NotesOption},
     {"help", no_argument, nullptr, HelpOption},
     {"version", no_argument, nullptr, VersionOption},
     {nullptr, 0, nullptr, 0},
@@ -198,7 +207,7 @@ int RunPlastbdf(std::span<const std::string> args, std::ostream &out, std::ostre
       return UsageError(err, "не указан ни один ПУТЬ");
     if (const int status = ConverterMissing(err))
       return status;
-    return RunCheck(parsed.Operands, parsed.Recursive, out, err);
+    return RunCheck(parsed.Operands, parsed.Recursive, out, err, parsed.Notes);
   }
   if (command == "export") {
     Parsed parsed = ParseOptions(command, rest, ":h", ExportOptions, out, err);

@@ -106,3 +106,10 @@ void TControl::Place(int clientWidth, int clientHeight) {
     y = clientHeight - bottomMargin_ - h;
   widget_->setGeometry(x, y, w, h);
 }
+
+bool TControl::PartHint(int, int, String &, TRect &) { return false; }
+
+void TControl::PartHintsChanged() {
+  if (Application)
+    Application->ScheduleHintUpdate();
+}

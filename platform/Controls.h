@@ -24,7 +24,20 @@ inline constexpr WORD VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_ESCAPE
                       VK_SPACE = 0x20, VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_F1 = 0x70,
                       VK_F2 = 0x71;
 
+// A rectangle in a control's client coordinates; Right and Bottom lie just
+// outside it.
+struct TRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
 using TKeyPressEvent = std::function<void(TObject *Sender, char32_t &Key)>;
+
+// A command of the program in a control's context menu.
+struct TMenuCommand {
+  String Caption;
+  String ShortCut; // e.g. "Ctrl+G"; may be empty
+  TNotifyEvent OnClick;
+};
 using TKeyEvent = std::function<void(TObject *Sender, WORD &Key, TShiftState Shift)>;
 
 // A visible control on a form.
@@ -49,10 +62,17 @@ public:
   // Returns the control that widget or its nearest parent is, or null.
   static TControl *ControlOf(QWidget *widget);
 
+  // Returns true with the hint of the part of the control at (X, Y), such as
+  // a grid's cell, and the part's rectangle; false where the control's one
+  // Hint holds. A part's hint shows whether or not ShowHint is on.
+  virtual bool PartHint(int X, int Y, String &PartText, TRect &Part);
+
 protected:
   TControl(TComponent *AOwner, QWidget *widget);
   // Gives the focus to the next or previous control in tab order.
   void FocusNeighbour(bool forward);
+  // Tells the application that the hint under the pointer may have changed.
+  void PartHintsChanged();
 
   bool alignBottom_ = false; // docked to the bottom edge, full width
 

@@ -209,6 +209,35 @@ bool SelectDirectory(const String &Caption, String &Directory, const String &Fil
   return true;
 }
 
+namespace {
+// A file dialog that hands the keyboard back to its window as it closes.
+class FileDialog : public QFileDialog {
+public:
+  using QFileDialog::QFileDialog;
+
+protected:
+  void done(int result) override {
+    HandKeyboardBack(this);
+    QFileDialog::done(result);
+  }
+};
+} // namespace
+
+bool PromptForFileName(String &FileName, const String &Filter, const String &DefaultExt,
+                       const String &Title, const String &InitialDir, bool SaveDialog) {
+  FileDialog dialog(QApplication::activeWindow(), QString::fromStdString(Title),
+                    QString::fromStdString(InitialDir), QString::fromStdString(Filter));
+  dialog.setAcceptMode(SaveDialog ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(SaveDialog ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(QString::fromStdString(DefaultExt));
+  if (!FileName.empty())
+    dialog.selectFile(QString::fromStdString(FileName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return false;
+  FileName = dialog.selectedFiles().front().toStdString();
+  return true;
+}
+
 bool DisplayAvailable() {
   for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
     const char *value = std::getenv(name);

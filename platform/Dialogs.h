@@ -57,6 +57,13 @@ String ErrorBoxText(const String &message);
 // Directory on OK, false and Directory as it was on Cancel.
 bool SelectDirectory(const String &Caption, String &Directory, const String &FileName = "");
 
+// Asks for a file's name with the standard file dialog, to save to or to
+// open, opened in InitialDir with FileName as the name proposed. Filter is
+// e.g. "Рисунок PNG (*.png)"; DefaultExt is added to a name typed without
+// one. Returns true and the chosen name in FileName on OK, false on Cancel.
+bool PromptForFileName(String &FileName, const String &Filter, const String &DefaultExt,
+                       const String &Title, const String &InitialDir, bool SaveDialog);
+
 // Tells whether the toolkit has a display to show boxes and dialogs on: one
 // named by the environment, or a platform chosen by QT_QPA_PLATFORM.
 bool DisplayAvailable();

@@ -129,6 +129,8 @@ protected:
     form_->KeepGeometry();
     if (Application->MainForm() == form_)
       Application->Terminate();
+    else
+      HandKeyboardBack(this);
   }
 
 private:
@@ -197,6 +199,8 @@ TForm::TForm(TComponent *AOwner)
       GeometryKey([this] { return geometryKey_; }, [this](const String &v) { geometryKey_ = v; }),
       window_(new Window(this)) {
   window_->setAttribute(Qt::WA_DeleteOnClose, false);
+  if (auto *owner = dynamic_cast<TForm *>(AOwner))
+    window_->setParent(owner->Native(), Qt::Window);
   auto *help = new QShortcut(QKeySequence(Qt::Key_F1), window_);
   QObject::connect(help, &QShortcut::activated, window_, [this] {
     if (OnHelp)
@@ -281,6 +285,11 @@ void TForm::KeepGeometry() {
   WriteBinarySetting(geometryKey_, window_->saveGeometry().toStdString());
 }
 
+void TForm::BringToFront() {
+  window_->raise();
+  window_->activateWindow();
+}
+
 // Watches the pointer for the application hint and shows the controls'
 // popup hints.
 class TApplication::HintTracker : public QObject {
@@ -294,9 +303,26 @@ protected:
     case QEvent::Leave:
       app_->ScheduleHintUpdate();
       break;
+    case QEvent::MouseMove:
+      // Within a control the part under the pointer, such as a grid's cell,
+      // may have a hint of its own.
+      if (watched->isWidgetType() && TControl::ControlOf(static_cast<QWidget *>(watched)))
+        app_->ScheduleHintUpdate();
+      break;
     case QEvent::ToolTip:
       if (auto *widget = qobject_cast<QWidget *>(watched)) {
         if (TControl *control = TControl::ControlOf(widget)) {
+          const auto *help = static_cast<QHelpEvent *>(event);
+          const QPoint at = widget->mapTo(control->Native(), help->pos());
+          String part;
+          TRect rect;
+          if (control->PartHint(at.x(), at.y(), part, rect)) {
+            const QPoint corner = widget->mapFrom(control->Native(), QPoint(rect.Left, rect.Top));
+            QToolTip::showText(help->globalPos(), Q(part), widget,
+                               QRect(corner.x(), corner.y(), rect.Right - rect.Left,
+                                     rect.Bottom - rect.Top));
+            return true;
+          }
           String hint = control->Hint;
           if (control->ShowHint && !hint.empty())
             QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), Q(hint), widget);
@@ -442,9 +468,14 @@ void TApplication::ScheduleHintUpdate() {
 void TApplication::UpdateHint() {
   hintUpdatePending_ = false;
   String hint;
-  for (QWidget *w = QApplication::widgetAt(QCursor::pos()); w != nullptr; w = w->parentWidget()) {
+  const QPoint cursor = QCursor::pos();
+  for (QWidget *w = QApplication::widgetAt(cursor); w != nullptr; w = w->parentWidget()) {
     TControl *control = TControl::ControlOf(w);
     if (control == nullptr)
+      break;
+    const QPoint at = control->Native()->mapFromGlobal(cursor);
+    TRect part;
+    if (control->PartHint(at.x(), at.y(), hint, part))
       break;
     hint = control->Hint;
     if (!hint.empty())

@@ -23,7 +23,8 @@ using TCloseQueryEvent = std::function<void(TObject *Sender, bool &CanClose)>;
 // the sign of unsaved changes.
 String CaptionLiteral(const String &text);
 
-// A top-level window. The first form created is the main window.
+// A top-level window. The first form created is the main window; closing a
+// form that another form owns hides it, and it goes with that one.
 class TForm : public TComponent {
 public:
   explicit TForm(TComponent *AOwner);
@@ -54,6 +55,8 @@ public:
   void Show();
   // Closes the window; closing the main window ends the program.
   void Close();
+  // Raises the window in front of the others and gives it the keyboard.
+  void BringToFront();
   // Tells whether the window is on screen.
   bool Visible() const;
 

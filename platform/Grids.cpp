@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QPointer>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
@@ -120,6 +121,11 @@ bool IsUndoOrRedo(const QKeyEvent *event) {
           (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier))) ||
          (event->key() == Qt::Key_Y && mods == Qt::ControlModifier);
 }
+
+// The note's tint: a pale amber under black text, apart from the base and
+// the highlight of the usual palettes, light or dark.
+const QColor NoteBackground(255, 216, 102);
+const QColor NoteText(0, 0, 0);
 } // namespace
 
 // Asks the grid's OnSelectCell before any cell becomes current, whatever
@@ -168,6 +174,72 @@ public:
   const QKeyEvent *passed_ = nullptr; // a key already given to OnKeyPress
   QString openedText_;                // the cell's text as its editor opened
   QPointer<QWidget> openedEditor_;    // the editor openedText_ belongs to
+  bool changedPending_ = false;       // OnChanged is to run when idle
+
+  // Asks OnGetCellTint how a cell is tinted. Drawing shows no box: a
+  // handler that fails tints nothing.
+  TCellTint TintOf(const QModelIndex &index) const {
+    TCellTint tint = ctNone;
+    if (index.isValid() && grid_->OnGetCellTint) {
+      try {
+        grid_->OnGetCellTint(grid_, index.column() + 1, index.row() + 1, tint);
+      } catch (...) {
+        tint = ctNone;
+      }
+    }
+    return tint;
+  }
+
+  // Gives the open editor the tint of its cell.
+  void TintEditor() {
+    QLineEdit *editor = Editor();
+    if (editor == nullptr)
+      return;
+    QPalette palette = viewport()->palette();
+    if (TintOf(currentIndex()) == ctNote) {
+      palette.setColor(QPalette::Base, NoteBackground);
+      palette.setColor(QPalette::Text, NoteText);
+    }
+    editor->setPalette(palette);
+  }
+
+  // Redraws the rows whose texts changed, whose tints may follow any of
+  // their cells, and tells whoever follows the grid.
+  void RowsChanged(int first, int last) {
+    for (int row = std::max(first, 0); row <= last && row < rowCount(); ++row)
+      viewport()->update(QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row)));
+    if (currentIndex().row() >= first && currentIndex().row() <= last)
+      TintEditor();
+    grid_->PartHintsChanged();
+    ScheduleChanged();
+  }
+
+  // Runs OnChanged once the program is idle.
+  void ScheduleChanged() {
+    if (changedPending_)
+      return;
+    changedPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      changedPending_ = false;
+      if (grid_->OnChanged)
+        Application->Guarded([this] { grid_->OnChanged(grid_); });
+    });
+  }
+
+  // Adds the program's commands to the end of an editor's context menu.
+  void AddCommands(QMenu &menu) {
+    for (const TMenuCommand &command : grid_->commands_) {
+      if (&command == &grid_->commands_.front())
+        menu.addSeparator();
+      QAction *action = menu.addAction(QString::fromStdString(command.Caption));
+      action->setShortcut(QKeySequence(QString::fromStdString(command.ShortCut)));
+      const TNotifyEvent onClick = command.OnClick;
+      QObject::connect(action, &QAction::triggered, this, [this, onClick] {
+        if (onClick)
+          Application->Guarded([this, onClick] { onClick(grid_); });
+      });
+    }
+  }
 
   enum class Verdict { Pass, Drop, Replace };
 
@@ -409,6 +481,7 @@ protected:
     QTableWidget::currentChanged(current, previous);
     if (alwaysShowEditor_)
       EnsureEditorLater();
+    ScheduleChanged();
   }
 
   void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override {
@@ -491,6 +564,7 @@ protected:
     menu.addSeparator();
     connect(add("Выделить всё", QKeySequence::SelectAll, !text().isEmpty(), "select-all"),
             &QAction::triggered, this, &QLineEdit::selectAll);
+    view_->AddCommands(menu);
     menu.exec(event->globalPos());
   }
 
@@ -548,6 +622,7 @@ public:
       view_->openedEditor_ = editor;
       view_->openedText_ = edit->text();
     }
+    view_->TintEditor();
   }
 
   // Draws a cell the way the toolkit's grid does: its background, then its
@@ -559,13 +634,26 @@ public:
     initStyleOption(&cell, index);
     const QString text = cell.text;
     cell.text.clear();
+    const bool selected = cell.state & QStyle::State_Selected;
+    // A tinted cell that is selected keeps the highlight, inside a frame of
+    // its tint.
+    const bool tinted = view_->TintOf(index) == ctNote;
+    if (tinted && !selected)
+      cell.backgroundBrush = NoteBackground;
     QStyle *style = cell.widget ? cell.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+    if (tinted && selected) {
+      painter->save();
+      painter->setPen(QPen(NoteBackground, 2));
+      painter->drawRect(QRectF(cell.rect).adjusted(1, 1, -1, -1));
+      painter->restore();
+    }
     if (text.isEmpty())
       return;
-    const bool selected = cell.state & QStyle::State_Selected;
     painter->save();
-    painter->setPen(cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setPen(selected  ? cell.palette.color(QPalette::HighlightedText)
+                    : tinted ? NoteText
+                             : cell.palette.color(QPalette::Text));
     painter->setFont(cell.font);
     painter->drawText(cell.rect.adjusted(2, 0, -2, 0),
                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
@@ -629,6 +717,19 @@ TStringGrid::TStringGrid(TComponent *AOwner)
   delete old;
   view_->setItemDelegate(new Delegate(view_));
   sizer_ = new ColumnSizer(this, view_);
+  // The cell under a resting pointer may get a hint of its own.
+  view_->viewport()->setMouseTracking(true);
+  QAbstractItemModel *model = view_->model();
+  QObject::connect(model, &QAbstractItemModel::dataChanged, view_,
+                   [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                     view_->RowsChanged(topLeft.row(), bottomRight.row());
+                   });
+  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    QObject::connect(model, signal, view_, [this] {
+      view_->TintEditor();
+      PartHintsChanged();
+      view_->ScheduleChanged();
+    });
   for (QHeaderView *header : {view_->horizontalHeader(), view_->verticalHeader()}) {
     header->setSectionsClickable(false);
     header->setHighlightSections(false);
@@ -772,4 +873,39 @@ TGridCells::Cell::operator String() const { return grid_.CellText(col_, row_); }
 TGridCells::Cell &TGridCells::Cell::operator=(const String &text) {
   grid_.SetCellText(col_, row_, text);
   return *this;
+}
+
+void TStringGrid::AddEditorCommand(const TMenuCommand &Command) {
+  commands_.push_back(Command);
+  if (Command.ShortCut.empty())
+    return;
+  auto *shortcut = new QShortcut(QKeySequence(Q(Command.ShortCut)), view_);
+  shortcut->setContext(Qt::WindowShortcut);
+  const TNotifyEvent onClick = Command.OnClick;
+  QObject::connect(shortcut, &QShortcut::activated, view_, [this, onClick] {
+    if (onClick)
+      Application->Guarded([this, onClick] { onClick(this); });
+  });
+}
+
+bool TStringGrid::PartHint(int X, int Y, String &PartText, TRect &Part) {
+  if (!OnGetCellHint)
+    return false;
+  QWidget *viewport = view_->viewport();
+  const QPoint at = viewport->mapFrom(view_, QPoint(X, Y));
+  const QModelIndex index = viewport->rect().contains(at) ? view_->indexAt(at) : QModelIndex();
+  if (!index.isValid())
+    return false;
+  String text;
+  try {
+    OnGetCellHint(this, index.column() + 1, index.row() + 1, text);
+  } catch (...) {
+    return false; // a hint shows no box
+  }
+  if (text.empty())
+    return false;
+  const QRect cell = view_->visualRect(index).translated(viewport->mapTo(view_, QPoint(0, 0)));
+  Part = {cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1};
+  PartText = text;
+  return true;
 }

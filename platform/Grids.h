@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "Classes.h"
 #include "Controls.h"
@@ -23,6 +24,10 @@ enum TGridOption {
 };
 using TGridOptions = std::set<TGridOption>;
 
+// How a cell is tinted: the tints are the toolkit's own, fixed colours of the
+// background and the text, the same in every palette and readable in each.
+enum TCellTint { ctNone, ctNote };
+
 using TSelectCellEvent =
     std::function<void(TObject *Sender, int ACol, int ARow, bool &CanSelect)>;
 using TGetEditEvent =
@@ -32,6 +37,11 @@ using TSetEditEvent =
 using TPasteTextEvent =
     std::function<void(TObject *Sender, int ACol, int ARow, String &Text, bool &Accept)>;
 using TUndoStateEvent = std::function<void(TObject *Sender, bool &CanUndo, bool &CanRedo)>;
+using TGetCellHintEvent =
+    std::function<void(TObject *Sender, int ACol, int ARow, String &Hint)>;
+using TGetCellTintEvent =
+    std::function<void(TObject *Sender, int ACol, int ARow, TCellTint &Tint)>;
+
 
 // A rectangle of grid cells, inclusive, in Cells coordinates.
 struct TGridRect {
@@ -122,6 +132,22 @@ public:
   // Runs for each key pressed in the grid or its editor before either acts on
   // it; a Key set to 0 is used up.
   TKeyEvent OnKeyDown;
+  // Asks for the hint of the cell under the mouse pointer; a text left empty
+  // shows the grid's one Hint there.
+  TGetCellHintEvent OnGetCellHint;
+  // Asks how a cell is tinted each time it is drawn, its open editor too. A
+  // cell's text that changes redraws its whole row, so that a tint may follow
+  // any cell of the row.
+  TGetCellTintEvent OnGetCellTint;
+  // Runs once, when the program is next idle, after texts of cells, the row
+  // count or the current cell changed, by the user or by code.
+  TNotifyEvent OnChanged;
+
+  // Adds a command to the end of the cell editor's context menu; its
+  // shortcut runs it anywhere in the grid's window.
+  void AddEditorCommand(const TMenuCommand &Command);
+
+  bool PartHint(int X, int Y, String &PartText, TRect &Part) override;
 
   // Starts the current cell's edit again from its text as it is now: Esc
   // brings that text back. Writing the current cell from code does the same.
@@ -147,4 +173,5 @@ private:
   View *view_;
   TGridOptions options_;
   ColumnSizer *sizer_;
+  std::vector<TMenuCommand> commands_;
 };

@@ -1,7 +1,9 @@
 #include "StdCtrls.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
@@ -93,4 +95,42 @@ TButton::TButton(TComponent *AOwner)
 void TButton::Click() {
   if (OnClick)
     OnClick(this);
+}
+
+TLabel::TLabel(TComponent *AOwner)
+    : TControl(AOwner, new QLabel),
+      Caption([this] { return S(static_cast<QLabel *>(Native())->text()); },
+              [this](const String &v) { static_cast<QLabel *>(Native())->setText(Q(v)); }) {
+  static_cast<QLabel *>(Native())->setTextFormat(Qt::PlainText);
+}
+
+TComboBox::TComboBox(TComponent *AOwner)
+    : TControl(AOwner, new QComboBox),
+      Items(
+          [this] {
+            auto *box = static_cast<QComboBox *>(Native());
+            std::vector<String> items;
+            for (int i = 0; i < box->count(); ++i)
+              items.push_back(S(box->itemText(i)));
+            return items;
+          },
+          [this](const std::vector<String> &v) {
+            auto *box = static_cast<QComboBox *>(Native());
+            const QSignalBlocker quiet(box);
+            box->clear();
+            for (const String &item : v)
+              box->addItem(Q(item));
+          }),
+      ItemIndex([this] { return static_cast<QComboBox *>(Native())->currentIndex(); },
+                [this](const int &v) {
+                  auto *box = static_cast<QComboBox *>(Native());
+                  const QSignalBlocker quiet(box);
+                  box->setCurrentIndex(v);
+                }) {
+  auto *box = static_cast<QComboBox *>(Native());
+  box->setMaxVisibleItems(16);
+  QObject::connect(box, &QComboBox::activated, [this] {
+    if (OnChange)
+      Application->Guarded([this] { OnChange(this); });
+  });
 }

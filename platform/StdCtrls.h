@@ -1,5 +1,7 @@
-// The standard controls: the push button.
+// The standard controls: the push button, the label and the drop-down list.
 #pragma once
+
+#include <vector>
 
 #include "Classes.h"
 #include "Controls.h"
@@ -24,4 +26,23 @@ public:
 
 private:
   QObject *shortCut_ = nullptr;
+};
+
+// A line of text on a form.
+class TLabel : public TControl {
+public:
+  explicit TLabel(TComponent *AOwner);
+  Property<String> Caption;
+};
+
+// A drop-down list of texts, one of which is chosen.
+class TComboBox : public TControl {
+public:
+  explicit TComboBox(TComponent *AOwner);
+  // The texts to choose from.
+  Property<std::vector<String>> Items;
+  // The chosen text's index, or -1.
+  Property<int> ItemIndex;
+  // Runs when the user chooses a text; setting ItemIndex raises none.
+  TNotifyEvent OnChange;
 };

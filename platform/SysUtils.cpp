@@ -49,6 +49,15 @@ double StrToFloat(const String &text) {
   throw EConvertError("'" + text + "' is not a valid floating point value");
 }
 
+bool TryStrToFloat(const String &text, double &Value) {
+  try {
+    Value = StrToFloat(text);
+    return true;
+  } catch (const EConvertError &) {
+    return false;
+  }
+}
+
 String FloatToStr(double value) {
   if (std::isnan(value))
     return "NAN";

@@ -39,6 +39,10 @@ String Trim(const String &text);
 // magnitude beyond the largest double gives the largest double.
 double StrToFloat(const String &text);
 
+// Converts as StrToFloat does; returns false, Value untouched, for a text
+// that is no number.
+bool TryStrToFloat(const String &text, double &Value);
+
 // Writes a value in the general format with 15 significant digits.
 String FloatToStr(double value);
 

@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "ExitStatus.h"
 #include "FluidFile.h"
+#include "FormGraph.h"
 #include "GridTexts.h"
 #include "HelpPage.h"
 #include "PrintableText.h"
@@ -145,6 +146,15 @@ void TFormNas::CreateDesign() {
   StringGrid1->OnColWidthsChanged = [this](TObject *Sender) {
     StringGrid1ColWidthsChanged(Sender);
   };
+  StringGrid1->OnGetCellTint = [this](TObject *Sender, int ACol, int ARow, TCellTint &Tint) {
+    StringGrid1GetCellTint(Sender, ACol, ARow, Tint);
+  };
+  StringGrid1->OnGetCellHint = [this](TObject *Sender, int ACol, int ARow, String &Hint) {
+    StringGrid1GetCellHint(Sender, ACol, ARow, Hint);
+  };
+  StringGrid1->OnChanged = [this](TObject *Sender) { StringGrid1Changed(Sender); };
+  StringGrid1->AddEditorCommand(
+      {"Графики…", "Ctrl+G", [this](TObject *Sender) { GraphsClick(Sender); }});
   ApplicationEvents1->OnHint = [this](TObject *Sender) { ApplicationEvents1Hint(Sender); };
   History1->OnChange = [this](TObject *Sender) { History1Change(Sender); };
   SetWarningBoxHook([](std::string_view text, std::string_view caption, unsigned flags) {
@@ -495,6 +505,37 @@ void TFormNas::StringGrid1ColWidthsChanged(TObject *) {
   for (int column = 1; column <= FluidFieldCount; ++column)
     widths.push_back(StringGrid1->ColWidths[column]);
   WriteColWidths(ColWidthsKey, widths); // without them the program works the same
+}
+
+void TFormNas::StringGrid1GetCellTint(TObject *, int ACol, int ARow, TCellTint &Tint) {
+  if (ARow >= 1 && ARow <= Table.RecordCount && Notes.NoteAt(*StringGrid1, ACol, ARow))
+    Tint = ctNote;
+}
+
+void TFormNas::StringGrid1GetCellHint(TObject *, int ACol, int ARow, String &Hint) {
+  if (ARow < 1 || ARow > Table.RecordCount)
+    return;
+  if (const std::optional<RecordNote> note = Notes.NoteAt(*StringGrid1, ACol, ARow))
+    Hint = GridNotes::TextOf(*note, Notes.RecordOf(*StringGrid1, ARow));
+}
+
+void TFormNas::GraphsClick(TObject *) {
+  if (FormGraph1 == nullptr)
+    FormGraph1 = new TFormGraph(*this); // the window owns it
+  if (FormGraph1->Visible())
+    FormGraph1->BringToFront();
+  else
+    FormGraph1->Show();
+}
+
+void TFormNas::StringGrid1Changed(TObject *) {
+  if (FormGraph1 != nullptr && FormGraph1->Visible())
+    FormGraph1->Redraw();
+}
+
+void TFormNas::ShowCell(int record, int column) {
+  FocusCell(record, column);
+  BringToFront();
 }
 
 void TFormNas::FilterUnsignedKey(char32_t &Key) {

@@ -9,6 +9,7 @@
 #include "FluidFile.h"
 #include "FluidTable.h"
 #include "Forms.h"
+#include "GridNotes.h"
 #include "Grids.h"
 #include "HelpWindow.h"
 #include "StdCtrls.h"
@@ -17,6 +18,8 @@
 class CellTextStep;
 class CellsStep;
 class DeleteStep;
+
+class TFormGraph;
 
 class TFormNas : public TForm {
 public:
@@ -30,6 +33,7 @@ public:
   THelpWindow *HelpWindow1;
   // The table's history for the run, across saves; clean where it was saved.
   TUndoStack *History1;
+  TFormGraph *FormGraph1 = nullptr; // made when first opened
 
   FluidTable Table{};
   std::int32_t SelectedRow = 0;
@@ -82,6 +86,22 @@ public:
   // Returns the window's title: the caption, the table's path and the place
   // of the sign of unsaved changes.
   String WindowCaption() const;
+  // Tints a cell that carries a note.
+  void StringGrid1GetCellTint(TObject *Sender, int ACol, int ARow, TCellTint &Tint);
+  // Gives a cell that carries a note its note as hint.
+  void StringGrid1GetCellHint(TObject *Sender, int ACol, int ARow, String &Hint);
+
+  // Opens the window "График" beside this one, or brings it to the front.
+  void GraphsClick(TObject *Sender);
+  // Lets the graph follow the grid.
+  void StringGrid1Changed(TObject *Sender);
+
+  // Puts the grid's cursor on a record's cell, its editor open, and brings
+  // the window to the front.
+  void ShowCell(int record, int column);
+
+  // The notes of the records as the grid holds them now.
+  GridNotes Notes;
 
   // Hands Key to the filter of a grid column; a text column takes every key.
   void FilterColumnKey(int column, char32_t &Key);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <iterator>
 #include <regex>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "FluidHelp.h"
+#include "RecordNotes.h"
 
 namespace {
 
@@ -253,6 +255,68 @@ TEST(FluidHelp, WritesNumbersInTheirShortestForm) {
   };
   for (const NumberCase &c : cases)
     EXPECT_EQ(HelpNumber(c.Value, c.Separator), c.Text) << c.Value;
+}
+
+} // namespace
+
+namespace {
+
+// The notes' conditions as the page must state them, with the point.
+const char *const kNotedWhen[] = {
+    "Ym + Ya &gt; 100",
+    "b &lt; 1 или b &gt; 3",
+    "Pnas &lt; 0.25·Pb или Pnas &gt; 4·Pb",
+    "Pg &lt; 0.97·ρmin или Pg &gt; 1.03·ρmax",
+    "Tpl &gt; 50 и MunPY ≥ Mun50",
+};
+
+std::string WithComma(std::string text) {
+  for (std::size_t i = 1; i + 1 < text.size(); ++i)
+    if (text[i] == '.' && std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
+        std::isdigit(static_cast<unsigned char>(text[i + 1])))
+      text[i] = ',';
+  return text;
+}
+
+TEST(FluidHelp, TheNotesSectionIsMadeFromTheNoteTable) {
+  static_assert(std::size(kNotedWhen) == NoteRowCount);
+  for (const char *separator : {".", ","}) {
+    const auto local = [separator](std::string text) {
+      return std::string(separator) == "," ? WithComma(std::move(text)) : text;
+    };
+    const HelpSection section = NotesHelpSection(separator, "<p>where</p>");
+    EXPECT_EQ(section.Anchor, NotesAnchor);
+    EXPECT_EQ(section.Title, "Примечания");
+    EXPECT_NE(section.Body.find("<p>where</p>"), std::string::npos);
+    for (std::size_t i = 0; i < NoteRowCount; ++i) {
+      const NoteRow &row = NoteRows[i];
+      const std::string n = std::to_string(i + 1);
+      const std::size_t begin = section.Body.find("<h3><a name=\"note-" + n + "\">" + n + ". " +
+                                                  HtmlText(row.Name) + "</a></h3>");
+      ASSERT_NE(begin, std::string::npos) << row.Name;
+      const std::string part = section.Body.substr(begin, section.Body.find("<h3>", begin + 1) - begin);
+      const std::string cell = FieldOfColumn(row.Column).Name;
+      EXPECT_NE(part.find("<td>" + std::to_string(row.Column) + " (<a href=\"#" + cell + "\">" +
+                          cell + "</a>)</td>"),
+                std::string::npos)
+          << row.Name;
+      for (int column : row.Fields) {
+        if (column != 0) {
+          EXPECT_NE(part.find("<a href=\"#" + std::string(FieldOfColumn(column).Name) + "\">"),
+                    std::string::npos)
+              << row.Name << " needs " << column;
+        }
+      }
+      EXPECT_NE(part.find("<td>" + local(HtmlText(row.Formula)) + "</td>"), std::string::npos)
+          << row.Name;
+      EXPECT_NE(part.find("<td>" + local(HtmlText(row.Source)) + "</td>"), std::string::npos)
+          << row.Name;
+      EXPECT_NE(part.find("<td>" + local(kNotedWhen[i]) + "</td>"), std::string::npos)
+          << row.Name << "\n" << part;
+    }
+    EXPECT_EQ(section.Body.find("54.2") == std::string::npos, std::string(separator) == ",")
+        << "the prose's numbers have the mark too";
+  }
 }
 
 } // namespace

@@ -86,10 +86,9 @@ struct Sample {
 // The bytes of a file of n good records.
 inline std::string GoodFile(int n) { return GoodTable(n).Bytes(); }
 
-// Returns the lines of a file of n good records, without line ends.
-inline std::vector<std::string> GoodLines(int n) {
+// Returns the lines of a file's bytes, without line ends.
+inline std::vector<std::string> LinesOf(const std::string &bytes) {
   std::vector<std::string> lines;
-  const std::string bytes = GoodFile(n);
   for (std::size_t start = 0; start < bytes.size();) {
     std::size_t end = bytes.find("\r\n", start);
     if (end == std::string::npos)
@@ -99,6 +98,9 @@ inline std::vector<std::string> GoodLines(int n) {
   }
   return lines;
 }
+
+// Returns the lines of a file of n good records, without line ends.
+inline std::vector<std::string> GoodLines(int n) { return LinesOf(GoodFile(n)); }
 
 // Returns the line with a field of it replaced by text, right-aligned.
 inline std::string WithField(std::string line, int column, std::string_view text) {

@@ -3,7 +3,7 @@
 # dpkg-deb into a scratch root, and checked there.
 #   tests/package/Package.sh STEP BUILD_DIR OUT_DIR VERSION
 # STEP build makes OUT_DIR/plastedit_VERSION_ARCH.deb and OUT_DIR/root; the
-# other steps check them: files, desktop, metainfo, mime, version.
+# other steps check them: files, desktop, metainfo, copyright, mime, version.
 set -euo pipefail
 step=$1 build=$2 out=$3 version=$4
 deb=$out/plastedit_${version}_$(dpkg --print-architecture).deb
@@ -23,6 +23,7 @@ files)
   expected="./usr/bin/plastbdf
 ./usr/bin/plastedit
 ./usr/share/applications/plastedit.desktop
+./usr/share/doc/plastedit/copyright
 ./usr/share/icons/hicolor/48x48/apps/plastedit.png
 ./usr/share/icons/hicolor/scalable/apps/plastedit.svg
 ./usr/share/man/man1/plastbdf.1.gz
@@ -35,7 +36,7 @@ $got"
   [ "$(dpkg-deb -f "$deb" Package)" = plastedit ] || fail "package name"
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version $(dpkg-deb -f "$deb" Version)"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libc6 libcsv3 libqt6widgets6 qt6-translations-l10n; do
+  for library in libc6 libcsv3 libqt6widgets6 libqt6charts6 libqt6svg6 qt6-translations-l10n; do
     [[ $depends == *"$library"* ]] || fail "Depends has no $library: $depends"
   done
   file "$root/usr/share/icons/hicolor/48x48/apps/plastedit.png" | grep -q 'PNG image data, 48 x 48' ||
@@ -57,6 +58,16 @@ metainfo)
   # name; every other finding fails the test.
   appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info \
     "$root/usr/share/metainfo/plastedit.metainfo.xml"
+  grep -q '<project_license>GPL-3.0-or-later</project_license>' \
+    "$root/usr/share/metainfo/plastedit.metainfo.xml" || fail "project_license"
+  ;;
+copyright)
+  copyright=$root/usr/share/doc/plastedit/copyright
+  head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
+  grep -qx 'License: GPL-3+' "$copyright" || fail "no GPL-3+ licence in the copyright file"
+  grep -q '/usr/share/common-licenses/GPL-3' "$copyright" || fail "the licence's full text is not named"
+  [ "$(stat -c %a "$copyright")" = 644 ] || fail "the copyright file's mode is $(stat -c %a "$copyright")"
   ;;
 mime)
   mime=$out/mime

@@ -24,7 +24,7 @@ TEST(CommandLine, HelpAndVersion) {
     const Outcome run = Plastbdf(args);
     EXPECT_EQ(run.Status, 0) << args.back();
     EXPECT_EQ(run.Out, Plastbdf({"--help"}).Out) << args.back();
-    EXPECT_EQ(run.Out.rfind("Использование: plastbdf check [-r] ПУТЬ...\n", 0), 0u) << run.Out;
+    EXPECT_EQ(run.Out.rfind("Использование: plastbdf check [-r] [--notes] ПУТЬ...\n", 0), 0u) << run.Out;
     EXPECT_NE(run.Out.find("  -h, --help  показать эту справку и выйти\n"), std::string::npos);
     EXPECT_EQ(run.Err, "");
   }

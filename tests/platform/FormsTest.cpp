@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QWindow>
 #include <QScreen>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTest>
 
@@ -271,6 +272,37 @@ TEST_F(KeptGeometryTest, AFormWithoutAKeyKeepsNothing) {
   EXPECT_EQ(ListDirectory(config.Path()), "");
   window = Open("");
   EXPECT_EQ(window->geometry(), Designed());
+}
+
+TEST_F(FormTest, AFormThatAFormOwnsIsAWindowOfItsOwnThatGoesWithIt) {
+  ShowForm();
+  auto *owned = new TForm(form);
+  owned->Caption = "График";
+  owned->ClientWidth = 200;
+  owned->ClientHeight = 100;
+  auto *inside = new TButton(owned);
+  inside->SetBounds(10, 10, 80, 20);
+  inside->TabOrder = 0;
+  owned->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(owned->Native()));
+  EXPECT_TRUE(owned->Native()->isWindow());
+  EXPECT_EQ(owned->Native()->parentWidget(), form->Native());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(owned->Native()));
+  EXPECT_TRUE(inside->Focused());
+  form->BringToFront();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(form->Native()));
+  owned->BringToFront();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(owned->Native()));
+  owned->Close();
+  EXPECT_FALSE(owned->Visible());
+  EXPECT_FALSE(Application->Terminated()) << "only the main window ends the program";
+  EXPECT_TRUE(form->Visible());
+  owned->Show();
+  EXPECT_TRUE(owned->Visible()) << "shown again";
+  QPointer<QWidget> window = owned->Native();
+  delete form; // the owner takes it along
+  form = nullptr;
+  EXPECT_TRUE(window.isNull());
 }
 
 } // namespace

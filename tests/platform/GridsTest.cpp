@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QToolTip>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -17,18 +21,10 @@
 #include "ContextMenu.h"
 #include "Forms.h"
 #include "Grids.h"
+#include "QtInput.h"
 #include "StdCtrls.h"
 
 namespace {
-
-// Types each character as a key press carrying its text, as a keyboard does.
-void TypeText(QWidget *widget, const QString &text) {
-  for (QChar c : text) {
-    const auto key = static_cast<Qt::Key>(c.toUpper().unicode());
-    QTest::sendKeyEvent(QTest::Press, widget, key, QString(c), Qt::NoModifier);
-    QTest::sendKeyEvent(QTest::Release, widget, key, QString(c), Qt::NoModifier);
-  }
-}
 
 struct Selected {
   int ACol, ARow;
@@ -553,6 +549,86 @@ TEST_F(GridTest, AKeyThatPressesAButtonOfTheWindowIsTheButtons) {
     EXPECT_EQ(editor->text().toStdString(), c.Text) << c.ShortCut << " " << c.Modifiers.toInt();
     EXPECT_EQ(clicks, c.Clicks) << c.ShortCut << " " << c.Modifiers.toInt();
   }
+}
+
+TEST_F(GridTest, OnChangedRunsOnceWhenIdleAfterTextsRowsOrTheCurrentCellChange) {
+  int changes = 0;
+  grid->OnChanged = [&](TObject *sender) {
+    EXPECT_EQ(sender, grid);
+    ++changes;
+  };
+  FocusGrid();
+  changes = 0;
+  struct Step {
+    const char *Name;
+    std::function<void()> Change;
+    int Changes; // OnChanged runs after it
+  } steps[] = {
+      {"three texts", [this] { grid->Cells[1][1] = "a", grid->Cells[2][2] = "b", grid->Cells[3][3] = "c"; }, 1},
+      {"a header text", [this] { grid->Cells[2][0] = "H"; }, 0},
+      {"more rows", [this] { grid->RowCount = 6; }, 1},
+      {"fewer rows", [this] { grid->RowCount = 3; }, 1},
+      {"the current cell", [this] { grid->Row = 2; }, 1},
+      {"typed into the editor", [this] { TypeText(Editor(), "xy"); }, 1},
+  };
+  for (const Step &step : steps) {
+    changes = 0;
+    step.Change();
+    EXPECT_EQ(changes, 0) << step.Name << ": not before the program is idle";
+    Application->ProcessMessages();
+    EXPECT_EQ(changes, step.Changes) << step.Name;
+  }
+}
+
+TEST_F(GridTest, ACellsOwnHintShowsOverItWhateverShowHintSays) {
+  grid->Hint = "Column hint";
+  grid->OnGetCellHint = [](TObject *, int col, int row, String &hint) {
+    if (col == 2 && row == 1)
+      hint = "Cell 2,1";
+  };
+  EXPECT_EQ(PopupHintAt(view->viewport(), CellCenter(2, 1)), "Cell 2,1");
+  EXPECT_EQ(PopupHintAt(view->viewport(), CellCenter(3, 1)), "") << "hints are off";
+  grid->ShowHint = true;
+  EXPECT_EQ(PopupHintAt(view->viewport(), CellCenter(3, 1)), "Column hint");
+  EXPECT_EQ(PopupHintAt(view->viewport(), CellCenter(2, 1)), "Cell 2,1");
+  QTest::mouseMove(view->viewport(), CellCenter(2, 1));
+  Application->ProcessMessages();
+  EXPECT_EQ(Application->Hint(), "Cell 2,1") << "the application's hint too";
+  QTest::mouseMove(view->viewport(), CellCenter(2, 2));
+  Application->ProcessMessages();
+  EXPECT_EQ(Application->Hint(), "Column hint") << "a move within the grid is enough";
+  grid->OnGetCellHint = [](TObject *, int, int, String &) { throw Exception("no hint"); };
+  EXPECT_EQ(PopupHintAt(view->viewport(), CellCenter(2, 1)), "Column hint")
+      << "a failing handler gives the grid's hint and shows no box";
+}
+
+TEST_F(GridTest, EditorCommandsEndItsMenuAndTheirShortcutsWorkInTheWindow) {
+  std::vector<TObject *> runs;
+  grid->AddEditorCommand({"Графики…", "Ctrl+G", [&](TObject *sender) { runs.push_back(sender); }});
+  FocusGrid();
+  ASSERT_NE(Editor(), nullptr);
+  QString last;
+  QTimer::singleShot(0, [&last] {
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction *action = menu->actions().back();
+    last = action->text();
+    EXPECT_EQ(action->shortcut(), QKeySequence("Ctrl+G"));
+    action->trigger();
+    menu->close();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, Editor()->rect().center(),
+                          Editor()->mapToGlobal(Editor()->rect().center()));
+  QApplication::sendEvent(Editor(), &event);
+  Application->ProcessMessages();
+  EXPECT_EQ(last, QString::fromUtf8("Графики…"));
+  EXPECT_EQ(runs, std::vector<TObject *>{grid});
+  FocusGrid(); // the window active again after the menu
+  button->SetFocus();
+  QTest::keyClick(button->Native(), Qt::Key_G, Qt::ControlModifier);
+  Application->ProcessMessages();
+  EXPECT_EQ(runs.size(), 2u) << "the shortcut works from another control of the window";
+  EXPECT_EQ(String(grid->Cells[1][1]), "") << "and types nothing";
 }
 
 } // namespace

@@ -1,7 +1,9 @@
-// The push button.
+// The push button, the label and the drop-down list.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QComboBox>
+#include <QLabel>
 #include <QTest>
 #include <QtTest/qtestkeyboard.h>
 
@@ -59,6 +61,37 @@ TEST_F(FormTest, AShortCutPressesTheButtonOncePerPressAnywhereInTheWindow) {
   button->ShortCut = "";
   PressShortcut(focus, Qt::Key_N, Qt::ControlModifier, false);
   EXPECT_EQ(clicks, 2) << "no key, no shortcut";
+}
+
+TEST_F(FormTest, ALabelShowsItsCaptionAsPlainText) {
+  auto *label = new TLabel(form);
+  label->Caption = "<b>Показано записей: 10</b>";
+  EXPECT_EQ(String(label->Caption), "<b>Показано записей: 10</b>");
+  EXPECT_EQ(static_cast<QLabel *>(label->Native())->textFormat(), Qt::PlainText);
+}
+
+TEST_F(FormTest, AComboBoxTellsOnlyTheUsersChoice) {
+  auto *box = new TComboBox(form);
+  box->SetBounds(10, 210, 200, 24);
+  int changes = 0;
+  box->OnChange = [&](TObject *sender) {
+    EXPECT_EQ(sender, box);
+    ++changes;
+  };
+  const std::vector<String> items{"Tpl, С", "Pnas, атм", "GN, куб.м/куб.м"};
+  box->Items = items;
+  box->ItemIndex = 2;
+  EXPECT_EQ(std::vector<String>(box->Items), items);
+  EXPECT_EQ(int(box->ItemIndex), 2);
+  EXPECT_EQ(changes, 0) << "setting ItemIndex raises none";
+  box->Items = {"one"};
+  EXPECT_EQ(changes, 0) << "nor new items";
+  box->Items = items;
+  ShowForm();
+  box->SetFocus();
+  QTest::keyClick(box->Native(), Qt::Key_Down);
+  EXPECT_EQ(changes, 1) << "the user's choice does";
+  EXPECT_EQ(int(box->ItemIndex), 1);
 }
 
 } // namespace

@@ -105,7 +105,8 @@ TEST_F(HelpTest, EveryLinkOfTheContentsLeadsToItsSection) {
   std::vector<std::string> anchors;
   for (const FluidField &field : FluidFields)
     anchors.push_back(field.Name);
-  for (const char *anchor : {"file", "keys", "save", "delete", "new", "close", "data", "widths"})
+  for (const char *anchor :
+       {"file", "keys", "save", "delete", "new", "close", "data", "widths", "notes", "graph"})
     anchors.push_back(anchor);
   for (const std::string &anchor : anchors) {
     EXPECT_NE(page.find("<li><a href=\"#" + anchor + "\">"), std::string::npos) << anchor;

@@ -144,7 +144,7 @@ private:
   // Asks what to do about the file that another program changed.
   ChangedAnswer AskChangedOnDisk(const FluidError &changed);
   // Reads the table again from its file, as start-up does and with what it
-  // tells, as one step of the history, at whose end the table is saved.
+  // tells, as one step of the history after which the table counts as saved.
   void Reread();
   // Runs the read again that the question asked for while a step ran.
   void RereadIfAsked();

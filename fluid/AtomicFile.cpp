@@ -299,14 +299,6 @@ void SyncDirectory(const std::string &directory) {
   ::close(fd);
 }
 
-// Tells whether the user may write the file: errno, or 0. Root is refused too
-// where the file has no write bit at all.
-int WriteAccess(const std::string &target, const struct stat &st) {
-  if ((st.st_mode & 0222) == 0)
-    return EACCES;
-  return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
-}
-
 // The stamp of the table now, its name not followed beyond what LocateTable
 // allowed: target is the file it led to.
 FileStamp StampAt(const std::string &target, bool link, struct stat &st, bool &exists,
@@ -357,10 +349,10 @@ public:
         return Changed(found_);
       if (!S_ISREG(old_.st_mode))
         return Fail(FluidErrorKind::NotRegularFile, 0);
-      if (int error = WriteAccess(target_, old_))
-        return Fail(error == EACCES || error == EPERM ? FluidErrorKind::WriteProtected
-                                                      : FluidErrorKind::WriteFailed,
-                    error);
+      int error = 0;
+      if (const FluidErrorKind refusal = WriteAccessOf(target_, old_, error);
+          refusal != FluidErrorKind::None)
+        return Fail(refusal, error);
     }
     // A file removed meanwhile is no one's work to lose.
     if (exists && options_.Expected != nullptr && found_ != *options_.Expected)
@@ -564,6 +556,26 @@ FileStamp StampOf(const struct stat &st) {
   stamp.ModifiedSeconds = static_cast<long long>(st.st_mtim.tv_sec);
   stamp.ModifiedNanoseconds = static_cast<long long>(st.st_mtim.tv_nsec);
   return stamp;
+}
+
+FluidErrorKind WriteAccessOf(const std::string &target, const struct stat &st, int &error) {
+  // Root may write any file, but one with no write bit at all is meant to stay.
+  error = (st.st_mode & 0222) == 0 ? EACCES
+          : ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 ? 0
+                                                                          : errno;
+  if (error == 0)
+    return FluidErrorKind::None;
+  return error == EACCES || error == EPERM ? FluidErrorKind::WriteProtected
+                                           : FluidErrorKind::WriteFailed;
+}
+
+bool WriteProtectedTable(const std::string &path) {
+  const TableLocation where = LocateTable(path);
+  struct stat st;
+  if (where.Error || ::lstat(where.Target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return false;
+  int error = 0;
+  return WriteAccessOf(where.Target, st, error) == FluidErrorKind::WriteProtected;
 }
 
 FileStamp StampOfFile(const char *path) {

@@ -51,6 +51,17 @@ struct SaveOptions {
   std::chrono::milliseconds LockWait = LockWaitLimit;
 };
 
+// Judges whether a save may write over the existing regular file target,
+// whose status is st: None when it may; WriteProtected when the file has no
+// write bit at all (which stops root too) or the user lacks the right;
+// WriteFailed for any other failure of the probe. error is its errno.
+FluidErrorKind WriteAccessOf(const std::string &target, const struct stat &st, int &error);
+
+// Tells whether a save of the table at path would refuse it as
+// write-protected: the file that the save writes, links followed as
+// LocateTable allows, is a regular file that WriteAccessOf refuses so.
+bool WriteProtectedTable(const std::string &path);
+
 // Replaces the file at path with content.
 //
 // Follows a symbolic link only as LocateTable allows, and works in the

@@ -124,9 +124,7 @@ std::string FluidError::Message() const {
   case FluidErrorKind::ChangedOnDisk:
     return "Файл " + Shown(Path) + " изменён другой программой после того, как был прочитан " +
            "или записан" +
-           (Target.empty() ? "" : ", и теперь это ссылка на " + Shown(Target)) +
-           ".\n\nЗаписать таблицу поверх него? Если отменить, файл останется как есть, "
-           "а правки останутся в таблице.";
+           (Target.empty() ? "" : ", и теперь это ссылка на " + Shown(Target));
   case FluidErrorKind::LinkRefused:
     return LinkTo(*this) + Unchanged();
   case FluidErrorKind::LinkWouldBeRefused:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "Dialogs.h"
 #include "ExitStatus.h"
@@ -187,10 +188,10 @@ void TFormNas::FormShow(TObject *) {
     Application->Terminate();
     return;
   }
-  Caption = WindowCaption();
   ReaderFindings findings;
-  FluidError loadError = LoadFluidFile(Table, DataFilePath, &FileOnDisk, nullptr, &findings);
+  FluidError loadError = LoadTable(Table, FileOnDisk, findings);
   BackupPending = static_cast<bool>(loadError);
+  JudgeWriteProtection();
   StringGrid1->RowCount = Table.RecordCount + 1;
   WriteHeaderRow();
   FitColWidthsToHeaders();
@@ -229,8 +230,47 @@ void TFormNas::TellStartup(const FluidError &loadError, const ReaderFindings &fi
                           MB_OK | (loadError || converter != 0 ? MB_ICONSTOP : MB_ICONWARNING));
 }
 
+FluidError TFormNas::LoadTable(FluidTable &table, FileStamp &stamp,
+                               ReaderFindings &findings) const {
+  return LoadFluidFile(table, DataFilePath, &stamp, nullptr, &findings);
+}
+
 String TFormNas::WindowCaption() const {
-  return String(WindowCaptionText) + " — " + CaptionLiteral(PrintableText(DataFilePath)) + "[*]";
+  return String(WindowCaptionText) + " — " + CaptionLiteral(PrintableText(DataFilePath)) + "[*]" +
+         (TableReadOnly ? ReadOnlyMark : "");
+}
+
+void TFormNas::JudgeWriteProtection() {
+  TableReadOnly = WriteProtectedTable(DataFilePath);
+  Caption = WindowCaption();
+}
+
+void TFormNas::Reread() {
+  auto read = std::make_unique<FluidTable>();
+  FileStamp stamp;
+  ReaderFindings findings;
+  const FluidError loadError = LoadTable(*read, stamp, findings);
+  History1->Push(std::make_unique<ReloadStep>(*this, *read, stamp, static_cast<bool>(loadError)));
+  JudgeWriteProtection();
+  TellStartup(loadError, findings);
+}
+
+void TFormNas::RereadIfAsked() {
+  if (std::exchange(RereadAsked, false))
+    Reread();
+}
+
+TFormNas::ChangedAnswer TFormNas::AskChangedOnDisk(const FluidError &changed) {
+  switch (ChoiceBox(ErrorBoxText(changed.Message()) + "\n\n" + ChangedOnDiskAnswers,
+                    Application->Title(), MB_ICONQUESTION, {"Записать", "Перечитать", "Отмена"},
+                    0, 2)) {
+  case 0:
+    return WriteOver;
+  case 1:
+    return ReadAgain;
+  default:
+    return KeepBoth;
+  }
 }
 
 void TFormNas::Button3Click(TObject *) { Close(); }
@@ -276,11 +316,13 @@ void TFormNas::StringGrid1SetEditText(TObject *, int ACol, int ARow, const Strin
 void TFormNas::StringGrid1Undo(TObject *) {
   Command command(*this);
   History1->Undo();
+  RereadIfAsked(); // Перечитать in the question of a Delete's undo
 }
 
 void TFormNas::StringGrid1Redo(TObject *) {
   Command command(*this);
   History1->Redo();
+  RereadIfAsked();
 }
 
 void TFormNas::StringGrid1GetUndoState(TObject *, bool &CanUndo, bool &CanRedo) {
@@ -302,6 +344,13 @@ void TFormNas::FocusCell(int record, int column) {
   StringGrid1->Row = record + 1;
   StringGrid1->Col = column;
   StringGrid1->SetFocus();
+}
+
+void TFormNas::FocusRowOrLast(int row, int column) {
+  if (Table.RecordCount > 0)
+    FocusCell(std::clamp(row, 1, static_cast<int>(Table.RecordCount)) - 1, column);
+  else
+    StringGrid1->SetFocus();
 }
 
 bool TFormNas::ConverterMissing() const {
@@ -357,14 +406,24 @@ void TFormNas::Button1Click(TObject *) {
   // The question is asked with the lock let go; each answer is judged
   // against the file as it was when the question came up.
   FileStamp seen;
-  while (saved.Error.Kind == FluidErrorKind::ChangedOnDisk) {
-    if (Application->MessageBox(saved.Error.Message(), Application->Title(),
-                                MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-      return;
+  ChangedAnswer answer = WriteOver;
+  while (saved.Error.Kind == FluidErrorKind::ChangedOnDisk &&
+         (answer = AskChangedOnDisk(saved.Error)) == WriteOver) {
     seen = saved.Stamp;
     options.Expected = &seen;
     saved = SaveFluidFile(Table, texts, DataFilePath, BackupPending, options);
   }
+  if (answer == ReadAgain) {
+    // A step that saves (Delete, or its undo) runs first; the read is a step
+    // of its own after it.
+    RereadAsked = true;
+    if (!History1->Running())
+      RereadIfAsked();
+    return;
+  }
+  JudgeWriteProtection();
+  if (answer == KeepBoth)
+    return;
   if (saved.Error) {
     Application->ShowException(Exception(saved.Error.Message()));
     return;
@@ -441,6 +500,7 @@ void TFormNas::Button2Click(TObject *) {
                 texts[static_cast<std::size_t>(i)][static_cast<std::size_t>(column - 1)]);
   // The grid changes only now, in the step that can take it back.
   History1->Push(std::make_unique<DeleteStep>(*this, S, std::max<int>(StringGrid1->Col, 1), *kept));
+  RereadIfAsked();
 }
 
 void TFormNas::Button4Click(TObject *) {

@@ -18,6 +18,7 @@
 class CellTextStep;
 class CellsStep;
 class DeleteStep;
+class ReloadStep;
 
 class TFormGraph;
 
@@ -83,8 +84,9 @@ public:
   // Shows in the title whether the table holds unsaved changes.
   void History1Change(TObject *Sender);
 
-  // Returns the window's title: the caption, the table's path and the place
-  // of the sign of unsaved changes.
+  // Returns the window's title: the caption, the table's path, the place of
+  // the sign of unsaved changes, and the mark of a table that Save would
+  // refuse as write-protected.
   String WindowCaption() const;
   // Tints a cell that carries a note.
   void StringGrid1GetCellTint(TObject *Sender, int ACol, int ARow, TCellTint &Tint);
@@ -117,7 +119,10 @@ private:
   friend class CellTextStep;
   friend class CellsStep;
   friend class DeleteStep;
+  friend class ReloadStep;
   class Command;
+  // The answers to the question about a file that another program changed.
+  enum ChangedAnswer { WriteOver, ReadAgain, KeepBoth };
   void CreateDesign();
   void WriteHeaderRow();
   // Tells at start-up what the load found, in one box.
@@ -128,6 +133,21 @@ private:
   // opened, so that no text is blamed for it.
   bool ConverterMissing() const;
   void FocusCell(int record, int column);
+  // Puts the cursor on a grid row's column, or on the last row when that row
+  // is gone; with no record, only the keyboard goes to the grid.
+  void FocusRowOrLast(int row, int column);
+  // Reads the table's file as start-up does.
+  FluidError LoadTable(FluidTable &table, FileStamp &stamp, ReaderFindings &findings) const;
+  // Judges again whether Save would refuse the table as write-protected, and
+  // says it in the title.
+  void JudgeWriteProtection();
+  // Asks what to do about the file that another program changed.
+  ChangedAnswer AskChangedOnDisk(const FluidError &changed);
+  // Reads the table again from its file, as start-up does and with what it
+  // tells, as one step of the history after which the table counts as saved.
+  void Reread();
+  // Runs the read again that the question asked for while a step ran.
+  void RereadIfAsked();
   void EndVisit();
   void AppendRecordRow();
   void RemoveLastRecordRow();
@@ -148,6 +168,10 @@ private:
   FileStamp FileOnDisk;
   // The last Save wrote the file.
   bool SaveWritten = false;
+  // Save would refuse the table as write-protected, as judged last.
+  bool TableReadOnly = false;
+  // Перечитать was answered while a step ran.
+  bool RereadAsked = false;
   // The edit visit of the cursor: changes typed in it merge into one step.
   int Visit = 0, VisitCol = 0, VisitRow = 0;
 };

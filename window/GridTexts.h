@@ -32,3 +32,14 @@ inline constexpr const char *WindowCaptionText = "Теплофизические
 
 // The question on closing with unsaved changes.
 inline constexpr const char *SaveChangesQuestion = "Сохранить изменения в таблице?";
+
+// The title's mark of a table that Save would refuse as write-protected.
+inline constexpr const char *ReadOnlyMark = " (только чтение)";
+
+// What each answer to the question about a file changed by another program
+// does, after the fact.
+inline constexpr const char *ChangedOnDiskAnswers =
+    "Записать — записать таблицу поверх него.\n"
+    "Перечитать — прочитать таблицу из файла заново: несохранённые правки уйдут из таблицы, "
+    "но Ctrl+Z вернёт их.\n"
+    "Отмена — ничего не записывать: файл останется как есть, а правки — в таблице.";

@@ -74,31 +74,49 @@ void CellsStep::Undo() {
   form_.StringGrid1->Selection = kept;
 }
 
-DeleteStep::DeleteStep(TFormNas &Form, int Row, int Col, const FluidTable &After)
-    : form_(Form), row_(Row), col_(Col), tableBefore_(Form.Table), tableAfter_(After) {
-  for (int r = 1; r <= tableBefore_.RecordCount; ++r) {
-    gridBefore_.emplace_back();
+namespace {
+
+GridState TakeGridState(const TFormNas &form) {
+  GridState state;
+  state.Table = form.Table;
+  for (int r = 1; r <= state.Table.RecordCount; ++r) {
+    state.Rows.emplace_back();
     for (int c = 0; c <= FluidFieldCount; ++c)
-      gridBefore_.back().push_back(Form.StringGrid1->Cells[c][r]);
+      state.Rows.back().push_back(form.StringGrid1->Cells[c][r]);
   }
+  return state;
 }
+
+void PutGridState(TFormNas &form, const GridState &state) {
+  form.Table = state.Table;
+  form.StringGrid1->RowCount = state.Table.RecordCount + 1;
+  for (int r = 1; r <= state.Table.RecordCount; ++r)
+    for (int c = 0; c <= FluidFieldCount; ++c)
+      form.StringGrid1->Cells[c][r] =
+          state.Rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c)];
+}
+
+// Shows a table in place of the grid's records, rows and all.
+void ShowTable(TFormNas &form, const FluidTable &table) {
+  for (int r = 1; r <= form.Table.RecordCount; ++r)
+    for (int column = 1; column <= FluidFieldCount; ++column)
+      form.StringGrid1->Cells[column][r] = "";
+  form.Table = table;
+  form.StringGrid1->RowCount = table.RecordCount + 1;
+  FillGrid(form);
+}
+
+} // namespace
+
+DeleteStep::DeleteStep(TFormNas &Form, int Row, int Col, const FluidTable &After)
+    : form_(Form), row_(Row), col_(Col), before_(TakeGridState(Form)), tableAfter_(After) {}
 
 void DeleteStep::Redo() {
   cleanBefore_ = form_.History1->CleanIndex();
   place_ = form_.History1->Index();
   backupBefore_ = form_.BackupPending;
-  const int N = tableBefore_.RecordCount;
-  form_.Table = tableAfter_;
-  for (int r = 1; r <= N; ++r)
-    for (int column = 1; column <= FluidFieldCount; ++column)
-      form_.StringGrid1->Cells[column][r] = "";
-  form_.StringGrid1->RowCount = form_.Table.RecordCount + 1;
-  FillGrid(form_);
-  // The row that took the deleted one's place, or the last.
-  if (form_.Table.RecordCount > 0)
-    form_.FocusCell(std::min(row_, form_.Table.RecordCount) - 1, col_);
-  else
-    form_.StringGrid1->SetFocus();
+  ShowTable(form_, tableAfter_);
+  form_.FocusRowOrLast(row_, col_); // the row that took the deleted one's place
   fileBefore_ = TakeFileSnapshot(DataFilePath, FluidReadLimit);
   form_.Button1Click(&form_);
   saved_ = form_.SaveWritten;
@@ -107,18 +125,14 @@ void DeleteStep::Redo() {
 }
 
 void DeleteStep::Undo() {
-  form_.Table = tableBefore_;
-  form_.StringGrid1->RowCount = tableBefore_.RecordCount + 1;
-  for (int r = 1; r <= tableBefore_.RecordCount; ++r)
-    for (int c = 0; c <= FluidFieldCount; ++c)
-      form_.StringGrid1->Cells[c][r] =
-          gridBefore_[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c)];
+  PutGridState(form_, before_);
   form_.FocusCell(row_ - 1, col_);
   if (!saved_)
     return; // the file still holds the record
   const String path = PrintableText(DataFilePath);
   if (fileBefore_.Taken) {
     const SaveResult restored = RestoreFileSnapshot(DataFilePath, fileBefore_, savedStamp_);
+    form_.JudgeWriteProtection();
     if (!restored.Error) {
       form_.FileOnDisk = restored.Stamp;
       form_.BackupPending = backupBefore_;
@@ -144,4 +158,36 @@ void DeleteStep::Undo() {
            : "Файла " + path + " до удаления записи не было, или его не удалось прочитать.") +
           " Запись возвращена в таблицу, и таблица сохранена, как сохраняет её Сохранить.",
       Application->Title(), MB_OK | MB_ICONINFORMATION);
+}
+
+ReloadStep::ReloadStep(TFormNas &Form, const FluidTable &After, const FileStamp &AfterStamp,
+                       bool BackupAfter)
+    : form_(Form), before_(TakeGridState(Form)), after_(After),
+      col_(std::max<int>(Form.StringGrid1->Col, 1)), row_(Form.StringGrid1->Row),
+      stampBefore_(Form.FileOnDisk), stampAfter_(AfterStamp), backupBefore_(Form.BackupPending),
+      backupAfter_(BackupAfter) {}
+
+void ReloadStep::Redo() {
+  ShowTable(form_, after_);
+  form_.FocusRowOrLast(row_, col_);
+  if (std::exchange(first_, false)) {
+    form_.History1->SetClean(); // the grid shows the file as it is
+  } else if (form_.FileOnDisk != stampBefore_) {
+    return; // saved since it was taken back: the file is the grid's own save
+  }
+  form_.FileOnDisk = stampAfter_;
+  form_.BackupPending = backupAfter_;
+}
+
+void ReloadStep::Undo() {
+  PutGridState(form_, before_);
+  form_.FocusRowOrLast(row_, col_);
+  if (form_.FileOnDisk != stampAfter_)
+    return; // saved since: the file is the grid's own save
+  // The edits back were made on the file before the read: writing them over
+  // the one read asks first.
+  form_.FileOnDisk = stampBefore_;
+  // A file read only in part is kept aside at the next save, whichever
+  // table the grid shows.
+  form_.BackupPending = backupBefore_ || backupAfter_;
 }

@@ -62,6 +62,12 @@ private:
   TGridRect block_;
 };
 
+// The grid's record rows and the table at one moment, to put both back whole.
+struct GridState {
+  FluidTable Table{};
+  std::vector<std::vector<String>> Rows; // record rows 1 to N, columns 0 to 15
+};
+
 // A record deleted and the table saved: taken back, the record is in its row
 // again and the file holds again the bytes it held before that save.
 class DeleteStep : public TUndoStep {
@@ -79,12 +85,40 @@ public:
 private:
   TFormNas &form_;
   int row_, col_;
-  std::vector<std::vector<String>> gridBefore_; // rows 1 to N, columns 0 to 15
-  FluidTable tableBefore_, tableAfter_;
+  GridState before_;
+  FluidTable tableAfter_;
   // Of the last Redo: the file before its save, and what that save left.
   FileSnapshot fileBefore_;
   bool saved_ = false;
   FileStamp savedStamp_;
   bool backupBefore_ = false;
   int cleanBefore_ = -1, place_ = 0;
+};
+
+// The table read again from its file in place of the grid's: taken back, the
+// grid and the table are as they were, edits and rows and all. The first time
+// it runs, the place after it is marked saved. The file's stamp that Save
+// compares against goes with the grid as long as no save came between, so that
+// edits taken back are not written over the file read without the question.
+class ReloadStep : public TUndoStep {
+public:
+  // Takes the grid and the table as they are now; After is the table read,
+  // AfterStamp the file it was read from, BackupAfter whether that read
+  // stopped early.
+  ReloadStep(TFormNas &Form, const FluidTable &After, const FileStamp &AfterStamp,
+             bool BackupAfter);
+  // Puts the grid and the table back as they were before the read.
+  void Undo() override;
+  // Shows the table read; the cursor stays on its row and column, or on the
+  // last row when its row is gone.
+  void Redo() override;
+
+private:
+  TFormNas &form_;
+  GridState before_;
+  FluidTable after_;
+  int col_, row_;
+  FileStamp stampBefore_, stampAfter_;
+  bool backupBefore_, backupAfter_;
+  bool first_ = true;
 };

@@ -274,6 +274,106 @@ TEST(FluidSave, FileThatOnlyItsOwnerMayWriteIsRefusedToOthers) {
   EXPECT_EQ(ListDirectory(dir.Path()), "plast.bdf");
 }
 
+// The probe that the window's title asks is the judgement of the save itself:
+// for every kind of table, it tells write-protected exactly when the save
+// refuses the table so.
+struct ProtectionCase {
+  const char *Name;
+  std::function<void(const std::string &dir)> Make; // makes dir/plast.bdf
+  bool Protected;
+};
+
+void ExpectProtectionAgreesWithTheSave(const ProtectionCase &c) {
+  ScopedStateHome state;
+  TempDir dir;
+  c.Make(dir.Path());
+  const std::string path = dir / "plast.bdf";
+  EXPECT_EQ(WriteProtectedTable(path), c.Protected) << c.Name;
+  Sample sample(1);
+  const SaveResult result = SaveFluidFile(sample.Table, sample.Texts, path.c_str(), false);
+  EXPECT_EQ(result.Error.Kind == FluidErrorKind::WriteProtected, c.Protected)
+      << c.Name << ": " << result.Error.Message();
+  ::chmod(dir.Path().c_str(), 0755); // so that the scratch can go
+}
+
+void MakeFile(const std::string &path, mode_t mode) {
+  WriteBytes(path, GoodFile(1));
+  ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+}
+
+// plast.bdf a link to other/NAME, a file of the given mode.
+std::function<void(const std::string &)> LinkTo(const char *name, mode_t mode) {
+  return [name, mode](const std::string &dir) {
+    std::filesystem::create_directory(dir + "/other");
+    MakeFile(dir + "/other/" + name, mode);
+    ASSERT_EQ(::symlink((std::string("other/") + name).c_str(), (dir + "/plast.bdf").c_str()), 0);
+  };
+}
+
+const ProtectionCase ProtectionCases[] = {
+    {"a writable file", [](const std::string &dir) { MakeFile(dir + "/plast.bdf", 0644); }, false},
+    {"a file its owner may only write", [](const std::string &dir) { MakeFile(dir + "/plast.bdf", 0200); },
+     false},
+    {"no write bit", [](const std::string &dir) { MakeFile(dir + "/plast.bdf", 0444); }, true},
+    {"no bit at all", [](const std::string &dir) { MakeFile(dir + "/plast.bdf", 0); }, true},
+    {"the group's and others' write bits only",
+     [](const std::string &dir) { MakeFile(dir + "/plast.bdf", 0466); }, !RunsAsRoot()},
+    {"no file", [](const std::string &) {}, false},
+    {"a directory in its place",
+     [](const std::string &dir) { std::filesystem::create_directory(dir + "/plast.bdf"); }, false},
+    {"a FIFO in its place",
+     [](const std::string &dir) { ASSERT_EQ(::mkfifo((dir + "/plast.bdf").c_str(), 0444), 0); },
+     false},
+    {"a link to a write-protected plast.bdf", LinkTo("plast.bdf", 0444), true},
+    {"a link to a writable plast.bdf", LinkTo("plast.bdf", 0644), false},
+    {"a refused link to a write-protected file", LinkTo("notes.txt", 0444), false},
+    {"a dangling link", [](const std::string &dir) {
+       ASSERT_EQ(::symlink("other/plast.bdf", (dir + "/plast.bdf").c_str()), 0);
+     }, false},
+    {"a writable file in a directory that takes no new file",
+     [](const std::string &dir) {
+       MakeFile(dir + "/plast.bdf", 0644);
+       ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+     },
+     false},
+    {"a write-protected file in a directory that takes no new file",
+     [](const std::string &dir) {
+       MakeFile(dir + "/plast.bdf", 0444);
+       ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+     },
+     true},
+};
+
+TEST(FluidSave, WriteProtectionIsJudgedAsTheSaveJudgesIt) {
+  for (const ProtectionCase &c : ProtectionCases)
+    ExpectProtectionAgreesWithTheSave(c);
+  // The bits that root passes by stop a user.
+  AsUnprivilegedUser([] {
+    for (ProtectionCase c : ProtectionCases) {
+      if (std::string(c.Name) == "the group's and others' write bits only")
+        c.Protected = true;
+      ExpectProtectionAgreesWithTheSave(c);
+    }
+  });
+}
+
+TEST(FluidSave, AnotherUsersFileIsWriteProtectedForTheSaveAndTheProbeAlike) {
+  if (!RunsAsRoot())
+    GTEST_SKIP() << "needs a file of another user: runs as root";
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+  const std::string path = dir / "plast.bdf";
+  MakeFile(path, 0644);
+  EXPECT_FALSE(WriteProtectedTable(path)) << "its owner may write it";
+  AsUnprivilegedUser([&] {
+    EXPECT_TRUE(WriteProtectedTable(path));
+    Sample sample(1);
+    EXPECT_EQ(SaveFluidFile(sample.Table, sample.Texts, path.c_str(), false).Error.Kind,
+              FluidErrorKind::WriteProtected);
+  });
+  EXPECT_EQ(ReadBytes(path), GoodFile(1));
+}
+
 // A save by root keeps both the owner and the group, each as it was.
 TEST(FluidSave, KeepsTheOwnerAndGroupOfTheFileItReplaces) {
   if (!RunsAsRoot())
@@ -427,9 +527,7 @@ TEST(FluidSave, ChangedFileIsNotReplacedWithoutAsking) {
       // The question names where a name that became a link leads.
       EXPECT_EQ(result.Error.Message(),
                 "Файл " + path + " изменён другой программой после того, как был прочитан или "
-                "записан" + (nowLink ? ", и теперь это ссылка на " + path + ".d/plast.bdf" : "") +
-                ".\n\nЗаписать таблицу поверх него? Если отменить, файл останется как есть, "
-                "а правки останутся в таблице.")
+                "записан" + (nowLink ? ", и теперь это ссылка на " + path + ".d/plast.bdf" : ""))
           << c.Name;
       EXPECT_EQ(ReadBytes(path), theirs) << c.Name;
       EXPECT_EQ(ListDirectory(dir.Path()), nowLink ? "plast.bdf plast.bdf.d" : "plast.bdf")

@@ -1,6 +1,7 @@
 // Records every message box instead of showing it, so that no test blocks.
 #pragma once
 
+#include <deque>
 #include <vector>
 
 #include "Forms.h"
@@ -12,8 +13,14 @@ public:
       Shown.push_back(box);
       if (OnShown)
         OnShown(box);
-      if (!box.Buttons.empty())
-        return Choice >= 0 ? Choice : box.EscapeButton;
+      if (!box.Buttons.empty()) {
+        int choice = Choice;
+        if (!Choices.empty()) {
+          choice = Choices.front();
+          Choices.pop_front();
+        }
+        return choice >= 0 ? choice : box.EscapeButton;
+      }
       switch (box.Flags & 0x0F) {
       case MB_OKCANCEL:
         return Confirm ? IDOK : IDCANCEL;
@@ -37,4 +44,7 @@ public:
   // The place of the button that closes a box of named buttons; -1 for the
   // one that Esc presses.
   int Choice = -1;
+  // The places of the buttons that close the next boxes of named buttons, one
+  // each, before Choice closes the later ones.
+  std::deque<int> Choices;
 };

@@ -417,10 +417,25 @@ TEST_F(SaveTest, WriteProtectedFileIsToldAndTheEditsStay) {
   EXPECT_EQ(Cell(4, 1), "44");
 }
 
-const char *const kChanged =
-    " изменён другой программой после того, как был прочитан или записан.\n\n"
-    "Записать таблицу поверх него? Если отменить, файл останется как есть, "
-    "а правки останутся в таблице.";
+// The question about a file another program changed, after the file's name.
+const std::string kChangedAnswers =
+    ".\n\nЗаписать — записать таблицу поверх него.\n"
+    "Перечитать — прочитать таблицу из файла заново: несохранённые правки уйдут из таблицы, но "
+    "Ctrl+Z вернёт их.\n"
+    "Отмена — ничего не записывать: файл останется как есть, а правки — в таблице.";
+const std::string kChanged =
+    " изменён другой программой после того, как был прочитан или записан" + kChangedAnswers;
+const std::vector<String> kChangedButtons{"Записать", "Перечитать", "Отмена"};
+enum { Write, Reread, Cancel };
+
+// Tells whether a box is the question about a file another program changed,
+// with its three buttons, Enter on Записать and Esc on Отмена.
+::testing::AssertionResult IsChangedQuestion(const TMessageBoxRequest &box) {
+  if (box.Flags != MB_ICONQUESTION || box.Buttons != kChangedButtons || box.DefaultButton != Write ||
+      box.EscapeButton != Cancel || box.Caption != "window_tests")
+    return ::testing::AssertionFailure() << "not the question: " << box.Text;
+  return ::testing::AssertionSuccess();
+}
 
 TEST_F(SaveTest, FileChangedByAnotherProgramIsReplacedOnlyWhenTheUserSays) {
   Start(GoodFile(2));
@@ -429,17 +444,16 @@ TEST_F(SaveTest, FileChangedByAnotherProgramIsReplacedOnlyWhenTheUserSays) {
   WriteBytes(Path() + ".new", theirs); // another editor's save
   ASSERT_EQ(::rename((Path() + ".new").c_str(), Path().c_str()), 0);
 
-  boxes.Confirm = false;
+  boxes.Choice = Cancel;
   Press(form->Button1);
   ASSERT_EQ(boxes.Shown.size(), 1u);
   EXPECT_EQ(boxes.Shown[0].Text, "Файл " + Path() + kChanged);
-  EXPECT_EQ(boxes.Shown[0].Caption, "window_tests");
-  EXPECT_EQ(boxes.Shown[0].Flags, MB_OKCANCEL | MB_ICONQUESTION);
+  EXPECT_TRUE(IsChangedQuestion(boxes.Shown[0]));
   EXPECT_EQ(ReadBytes(Path()), theirs) << "cancelled: their file stays";
   EXPECT_EQ(Cell(4, 1), "44") << "and so do the edits";
 
   boxes.Shown.clear();
-  boxes.Confirm = true;
+  boxes.Choice = Write;
   Press(form->Button1);
   ASSERT_EQ(boxes.Shown.size(), 1u) << "still changed, still asked";
   GoodTable ours(2);
@@ -454,11 +468,70 @@ TEST_F(SaveTest, FileChangedByAnotherProgramIsReplacedOnlyWhenTheUserSays) {
   EXPECT_EQ(ReadBytes(Path()), ours.Bytes());
 }
 
+// Another program's table: records 4 and 5 of the good ones, so that no row
+// of it is like ours.
+std::string TheirTable() { return GoodTable(5).Without(0).Without(0).Without(0).Bytes(); }
+
+// Each answer of the question: what the file holds, what the grid shows,
+// whether the table is saved, where the cursor is, and whether the next Save
+// asks again.
+TEST_F(SaveTest, EachAnswerOfTheChangedFileQuestion) {
+  struct Case {
+    const char *Name;
+    int Choice;
+    bool Written, Reread;
+  } cases[] = {
+      {"Записать", Write, true, false},
+      {"Перечитать", Reread, false, true},
+      {"Отмена", Cancel, false, false},
+      {"Esc", -1, false, false},
+  };
+  const std::string theirs = TheirTable();
+  GoodTable ours(3);
+  ours.Table.Tpl[0] = 44;
+  for (const Case &c : cases) {
+    Start(GoodFile(3));
+    TypeIntoCell(form->StringGrid1, 4, 1, "44");
+    ClickCell(form->StringGrid1, 6, 3); // a row that their table lacks
+    const auto edited = Grid();
+    WriteBytes(Path() + ".new", theirs);
+    ASSERT_EQ(::rename((Path() + ".new").c_str(), Path().c_str()), 0);
+    boxes.Choice = c.Choice;
+    Press(form->Button1);
+    ASSERT_EQ(boxes.Shown.size(), 1u) << c.Name;
+    EXPECT_TRUE(IsChangedQuestion(boxes.Shown[0])) << c.Name;
+    EXPECT_EQ(ReadBytes(Path()), c.Written ? ours.Bytes() : theirs) << c.Name;
+    EXPECT_EQ(form->Modified, !c.Written && !c.Reread) << c.Name;
+    if (c.Reread) {
+      EXPECT_TRUE(CursorOn(6, 2)) << c.Name << ": the last row, the same column";
+    } else {
+      EXPECT_EQ(Grid(), edited) << c.Name;
+      EXPECT_TRUE(CursorOn(6, 3)) << c.Name;
+    }
+    const auto shown = Grid();
+    const FluidTable table = form->Table;
+    boxes.Shown.clear();
+    boxes.Choice = Cancel;
+    Press(form->Button1);
+    EXPECT_EQ(boxes.Shown.size(), c.Written || c.Reread ? 0u : 1u)
+        << c.Name << ": the file as read or written is no change";
+    Stop();
+    if (c.Reread) { // the grid and the table as a start on their file shows them
+      boxes.Shown.clear();
+      Start(std::nullopt);
+      EXPECT_EQ(Grid(), shown) << c.Name;
+      EXPECT_EQ(std::memcmp(&form->Table, &table, sizeof table), 0) << c.Name;
+      Stop();
+    }
+    boxes.Shown.clear();
+    boxes.Choice = -1;
+  }
+}
+
 TEST_F(SaveTest, FileCreatedByAnotherProgramSinceTheStartIsAskedAbout) {
   Start(std::nullopt);
   WriteBytes(Path(), GoodFile(1));
-  boxes.Confirm = false;
-  Press(form->Button1);
+  Press(form->Button1); // Esc
   ASSERT_EQ(boxes.Shown.size(), 1u);
   EXPECT_EQ(boxes.Shown[0].Text, "Файл " + Path() + kChanged);
   EXPECT_EQ(ReadBytes(Path()), GoodFile(1));
@@ -605,6 +678,7 @@ TEST_F(SaveTest, QuestionTellsOfANewLinkAndAsksAgainAfterAnotherChange) {
   static std::string target;
   target = dir / "other/plast.bdf";
   int questions = 0;
+  boxes.Choice = Write;
   boxes.OnShown = [&](const TMessageBoxRequest &) {
     if (++questions == 1) // another save while the user reads the question
       WriteBytes(target, GoodFile(4));
@@ -615,10 +689,8 @@ TEST_F(SaveTest, QuestionTellsOfANewLinkAndAsksAgainAfterAnotherChange) {
   EXPECT_EQ(boxes.Shown[0].Text,
             "Файл " + Path() +
                 " изменён другой программой после того, как был прочитан или записан, и теперь "
-                "это ссылка на " + target +
-                ".\n\nЗаписать таблицу поверх него? Если отменить, файл останется как есть, а "
-                "правки останутся в таблице.");
-  EXPECT_EQ(boxes.Shown[1].Flags, MB_OKCANCEL | MB_ICONQUESTION) << "asked again";
+                "это ссылка на " + target + kChangedAnswers);
+  EXPECT_TRUE(IsChangedQuestion(boxes.Shown[1])) << "asked again";
   GoodTable ours(2);
   ours.Table.Tpl[0] = 44;
   EXPECT_EQ(ReadBytes(target), ours.Bytes());
@@ -824,15 +896,15 @@ TEST_F(DeleteTest, ItsSaveAsksAboutAFileChangedByAnotherProgram) {
   WriteBytes(Path() + ".new", theirs);
   ASSERT_EQ(::rename((Path() + ".new").c_str(), Path().c_str()), 0);
   ClickCell(form->StringGrid1, 2, 2);
-  boxes.Confirm = false;
+  boxes.Choice = Cancel;
   Press(form->Button2);
   ASSERT_EQ(boxes.Shown.size(), 1u);
   EXPECT_EQ(boxes.Shown[0].Text, "Файл " + Path() + kChanged);
-  EXPECT_EQ(boxes.Shown[0].Flags, MB_OKCANCEL | MB_ICONQUESTION);
+  EXPECT_TRUE(IsChangedQuestion(boxes.Shown[0]));
   EXPECT_EQ(ReadBytes(Path()), theirs);
   EXPECT_EQ(form->Table.RecordCount, 2) << "the deletion stays in the grid";
   boxes.Shown.clear();
-  boxes.Confirm = true;
+  boxes.Choice = Write;
   ClickCell(form->StringGrid1, 2, 2);
   Press(form->Button2);
   ASSERT_EQ(boxes.Shown.size(), 1u);

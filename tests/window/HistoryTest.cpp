@@ -224,6 +224,150 @@ TEST_F(HistoryTest, CellsWrittenByTheProgramAreNoStep) {
   EXPECT_FALSE(Unsaved());
 }
 
+// Перечитать in the question about a file another program changed: the
+// table read again is one step, at whose end the table is saved.
+class RereadTest : public HistoryTest {
+protected:
+  // Records 4 and 5 of the good ones, so that no row is like ours.
+  static std::string Theirs() { return GoodTable(5).Without(0).Without(0).Without(0).Bytes(); }
+  // Another program writes its table and renames it over ours.
+  void ReplaceFromOutside(const std::string &bytes) {
+    WriteBytes(Path() + ".new", bytes);
+    ASSERT_EQ(::rename((Path() + ".new").c_str(), Path().c_str()), 0);
+  }
+  // Presses Save and answers the question with the button at place choice;
+  // tells whether the question came.
+  bool SaveAnswering(int choice) {
+    boxes.Shown.clear();
+    boxes.Choices = {choice};
+    Press(form->Button1);
+    boxes.Choices.clear();
+    return !boxes.Shown.empty() &&
+           boxes.Shown[0].Buttons == std::vector<String>{"Записать", "Перечитать", "Отмена"};
+  }
+  enum { Write, Reread, Cancel };
+};
+
+TEST_F(RereadTest, IsOneStepTakenBackAndDoneAgainAndTheSavedPlaceMovesToIt) {
+  Start(GoodFile(4));
+  TypeIntoCell(form->StringGrid1, 4, 1, "44");
+  TypeIntoCell(form->StringGrid1, 1, 3, "Восток");
+  ClickCell(form->StringGrid1, 5, 4);
+  const auto edited = Grid();
+  GoodTable ours(4);
+  ours.Table.Tpl[0] = 44;
+  ours.Texts[2][0] = Cp1251("Восток");
+  ReplaceFromOutside(Theirs());
+
+  ASSERT_TRUE(SaveAnswering(Reread));
+  EXPECT_EQ(boxes.Shown.size(), 1u) << "their table tells nothing at its read";
+  const auto reread = Grid();
+  EXPECT_EQ(form->Table.RecordCount, 2);
+  EXPECT_EQ(Cell(2, 1), "Поле 4");
+  EXPECT_FALSE(Unsaved()) << "the grid shows the file";
+  EXPECT_TRUE(CursorOn(5, 2)) << "row 4 is gone: the last row";
+  EXPECT_EQ(ReadBytes(Path()), Theirs());
+
+  Undo();
+  EXPECT_EQ(Grid(), edited) << "the edits and the rows are back";
+  EXPECT_EQ(form->Table.RecordCount, 4);
+  EXPECT_TRUE(Unsaved());
+  EXPECT_TRUE(CursorOn(5, 4));
+  Redo();
+  EXPECT_EQ(Grid(), reread);
+  EXPECT_EQ(form->Table.RecordCount, 2);
+  EXPECT_FALSE(Unsaved());
+  EXPECT_TRUE(CursorOn(5, 2));
+
+  Undo();
+  EXPECT_EQ(Grid(), edited);
+  EXPECT_TRUE(SaveAnswering(Cancel)) << "the edits taken back were made on the file before";
+  EXPECT_EQ(ReadBytes(Path()), Theirs());
+  Redo(true);
+  EXPECT_EQ(Grid(), reread);
+  EXPECT_FALSE(SaveAnswering(Cancel)) << "the file is the one read";
+  EXPECT_EQ(ReadBytes(Path()), Theirs());
+
+  Undo();
+  EXPECT_FALSE(SaveAnswering(Write)) << "our own save came last";
+  EXPECT_EQ(ReadBytes(Path()), ours.Bytes());
+  EXPECT_FALSE(Unsaved());
+  Redo();
+  EXPECT_EQ(Grid(), reread);
+  EXPECT_TRUE(Unsaved()) << "the file holds our edits";
+  EXPECT_FALSE(SaveAnswering(Cancel)) << "our own save is no change";
+  EXPECT_EQ(ReadBytes(Path()), Theirs());
+  EXPECT_FALSE(Unsaved());
+}
+
+TEST_F(RereadTest, TakenBackAfterASaveWritesWithoutTheQuestion) {
+  Start(GoodFile(3));
+  TypeIntoCell(form->StringGrid1, 4, 1, "44");
+  ReplaceFromOutside(Theirs());
+  ASSERT_TRUE(SaveAnswering(Reread));
+  TypeIntoCell(form->StringGrid1, 4, 1, "30");
+  EXPECT_FALSE(SaveAnswering(Cancel));
+  GoodTable theirs(5);
+  theirs.Without(0).Without(0).Without(0).Table.Tpl[0] = 30;
+  EXPECT_EQ(ReadBytes(Path()), theirs.Bytes());
+  Undo();
+  Undo();
+  EXPECT_EQ(Cell(4, 1), "44");
+  EXPECT_EQ(form->Table.RecordCount, 3);
+  EXPECT_FALSE(SaveAnswering(Cancel)) << "no one changed the file since our save";
+  GoodTable ours(3);
+  ours.Table.Tpl[0] = 44;
+  EXPECT_EQ(ReadBytes(Path()), ours.Bytes());
+  EXPECT_FALSE(Unsaved());
+}
+
+TEST_F(RereadTest, CursorStaysOnItsRowWhereItStillExistsElseOnTheLast) {
+  struct Case {
+    int Row, TheirRecords, RowAfter; // 0: no record row is left
+  } cases[] = {{1, 2, 1}, {3, 2, 2}, {2, 5, 2}, {3, 1, 1}, {3, 0, 0}};
+  for (const Case &c : cases) {
+    Start(GoodFile(3));
+    TypeIntoCell(form->StringGrid1, 4, 1, "44");
+    ClickCell(form->StringGrid1, 7, c.Row);
+    ReplaceFromOutside(GoodFile(c.TheirRecords));
+    ASSERT_TRUE(SaveAnswering(Reread)) << c.Row << " " << c.TheirRecords;
+    EXPECT_EQ(form->StringGrid1->RowCount, c.TheirRecords + 1);
+    if (c.RowAfter > 0)
+      EXPECT_TRUE(CursorOn(7, c.RowAfter)) << c.Row << " " << c.TheirRecords;
+    else
+      EXPECT_TRUE(form->StringGrid1->Focused()) << c.Row << " " << c.TheirRecords;
+    Undo();
+    EXPECT_TRUE(CursorOn(7, c.Row)) << c.Row << " " << c.TheirRecords << ": back where it was";
+    Stop();
+  }
+}
+
+// What the read finds is told as at start-up, and a file read only in part
+// is kept aside at the next save.
+TEST_F(RereadTest, FindingsAreToldAsAtStartUp) {
+  const std::string broken = GoodFile(2) + "\r\nshort\r\n" + GoodFile(1);
+  Start(GoodFile(3));
+  TypeIntoCell(form->StringGrid1, 4, 1, "44");
+  ReplaceFromOutside(broken);
+  ASSERT_TRUE(SaveAnswering(Reread));
+  ASSERT_EQ(boxes.Shown.size(), 2u);
+  const TMessageBoxRequest told = boxes.Shown[1];
+  EXPECT_EQ(form->Table.RecordCount, 2) << "what was read before the short line";
+  EXPECT_FALSE(Unsaved());
+  boxes.Shown.clear();
+  Press(form->Button1);
+  ASSERT_EQ(TakeBoxTexts(), std::vector<String>{"Прежний файл сохранён как " + Path() + ".bak."});
+  EXPECT_EQ(ReadBytes(Path() + ".bak"), broken);
+  EXPECT_EQ(ReadBytes(Path()), GoodFile(2));
+  Stop();
+  WriteBytes(Path(), broken);
+  StartHere(dir.Path());
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Text, told.Text);
+  EXPECT_EQ(boxes.Shown[0].Flags, told.Flags);
+  EXPECT_EQ(boxes.Shown[0].Caption, told.Caption);
+}
+
 class DeleteHistoryTest : public HistoryTest {};
 
 TEST_F(DeleteHistoryTest, UndoPutsTheRecordAndTheFileBackByteForByte) {
@@ -283,8 +427,12 @@ TEST_F(DeleteHistoryTest, FileChangedSinceTheDeleteIsSavedAsSaveDoesAndTheBoxSay
     std::function<void()> Change;
     std::vector<unsigned> Flags; // of the boxes shown
   } cases[] = {
-      {"another program", [this] { WriteBytes(Path(), GoodFile(1)); },
-       {MB_OKCANCEL | MB_ICONQUESTION, MB_OK | MB_ICONINFORMATION}},
+      {"another program, and Записать",
+       [this] {
+         WriteBytes(Path(), GoodFile(1));
+         boxes.Choice = 0;
+       },
+       {MB_ICONQUESTION, MB_OK | MB_ICONINFORMATION}},
       {"our own later save",
        [this] {
          Redo();
@@ -430,3 +578,63 @@ TEST_F(DeleteHistoryTest, UnsavedEditsBeforeTheDeleteAreUnsavedAgainOnceItIsTake
 }
 
 } // namespace
+
+// Перечитать in the question of a Delete's save: the deletion was not saved,
+// and goes with the other edits; both come back with Ctrl+Z.
+TEST_F(DeleteHistoryTest, RereadInItsQuestionDropsTheDeletionTooAndBothComeBack) {
+  Start(GoodFile(3));
+  TypeIntoCell(form->StringGrid1, 4, 1, "44");
+  const std::string theirs = GoodTable(5).Without(0).Without(0).Without(0).Bytes();
+  WriteBytes(Path(), theirs);
+  ClickCell(form->StringGrid1, 2, 2);
+  boxes.Choice = 1;
+  Press(form->Button2);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].Buttons, (std::vector<String>{"Записать", "Перечитать", "Отмена"}));
+  EXPECT_EQ(form->Table.RecordCount, 2);
+  EXPECT_EQ(Cell(2, 1), "Поле 4");
+  EXPECT_FALSE(Unsaved());
+  EXPECT_TRUE(CursorOn(2, 2));
+  Undo();
+  EXPECT_EQ(form->Table.RecordCount, 2) << "the deletion, unsaved";
+  EXPECT_EQ(Cell(2, 2), "Поле 3");
+  EXPECT_EQ(Cell(4, 1), "44");
+  EXPECT_TRUE(Unsaved());
+  Undo();
+  EXPECT_EQ(form->Table.RecordCount, 3);
+  EXPECT_EQ(Cell(2, 2), "Поле 2");
+  EXPECT_TRUE(Unsaved());
+  EXPECT_EQ(ReadBytes(Path()), theirs) << "nothing was written";
+  EXPECT_EQ(boxes.Shown.size(), 1u) << "nor asked";
+}
+
+// Перечитать in the question of a Delete's undo over a file changed since:
+// the record is back in the grid, then the file's table is read.
+TEST_F(DeleteHistoryTest, RereadInTheQuestionOfItsUndoReadsTheFileAfterTheRecordIsBack) {
+  Start(GoodFile(3));
+  ClickCell(form->StringGrid1, 2, 2);
+  Press(form->Button2);
+  ASSERT_TRUE(boxes.Shown.empty());
+  const auto deleted = Grid();
+  const std::string theirs = GoodTable(5).Without(0).Without(0).Without(0).Bytes();
+  WriteBytes(Path(), theirs);
+  boxes.Choice = 1;
+  Undo();
+  ASSERT_EQ(boxes.Shown.size(), 1u) << "no box says the table was saved";
+  EXPECT_EQ(boxes.Shown[0].Buttons, (std::vector<String>{"Записать", "Перечитать", "Отмена"}));
+  EXPECT_EQ(form->Table.RecordCount, 2);
+  EXPECT_EQ(Cell(2, 1), "Поле 4");
+  EXPECT_FALSE(Unsaved());
+  EXPECT_EQ(ReadBytes(Path()), theirs);
+  EXPECT_FALSE(form->History1->CanRedo()) << "the read is the last step";
+  Undo();
+  EXPECT_EQ(form->Table.RecordCount, 3) << "the record back, unsaved";
+  EXPECT_EQ(Cell(2, 2), "Поле 2");
+  EXPECT_TRUE(Unsaved());
+  EXPECT_FALSE(form->History1->CanUndo()) << "the deletion was taken back before the read";
+  Redo();
+  EXPECT_NE(Grid(), deleted);
+  EXPECT_EQ(Cell(2, 1), "Поле 4");
+  EXPECT_EQ(ReadBytes(Path()), theirs);
+  EXPECT_EQ(boxes.Shown.size(), 1u);
+}

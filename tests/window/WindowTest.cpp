@@ -12,7 +12,9 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "GridTexts.h"
@@ -218,6 +220,98 @@ TEST_F(WindowTest, TitleNamesTheTableAndMarksUnsavedChanges) {
   EXPECT_EQ(ShownTitle(), caption);
 }
 
+// The title ends in " (только чтение)" whenever Save would refuse the table
+// as write-protected: judged at the load and again after each save.
+TEST_F(WindowTest, TitleTellsATableThatSaveWouldRefuseAsWriteProtected) {
+  const auto protect = [this](mode_t mode) {
+    return [this, mode] { ASSERT_EQ(::chmod(Path().c_str(), mode), 0); };
+  };
+  const auto table = [this](mode_t mode) {
+    return [this, mode] {
+      WriteBytes(Path(), GoodFile(2));
+      ASSERT_EQ(::chmod(Path().c_str(), mode), 0);
+    };
+  };
+  const auto linked = [this] {
+    std::filesystem::create_directory(dir / "other");
+    WriteBytes(dir / "other/plast.bdf", GoodFile(2));
+    ASSERT_EQ(::chmod((dir / "other/plast.bdf").c_str(), 0444), 0);
+    ASSERT_EQ(::symlink("other/plast.bdf", Path().c_str()), 0);
+  };
+  struct Case {
+    const char *Name;
+    std::function<void()> Make, BeforeSave;
+    bool AtLoad, AfterSave;
+  } cases[] = {
+      {"a writable table", table(0644), [] {}, false, false},
+      {"a write-protected table", table(0444), [] {}, true, true},
+      {"made writable before the save", table(0444), protect(0644), true, false},
+      {"made write-protected before the save", table(0644), protect(0444), false, true},
+      {"a link to a write-protected plast.bdf", linked, [] {}, true, true},
+      {"a link made writable before the save", linked,
+       [this] { ASSERT_EQ(::chmod((dir / "other/plast.bdf").c_str(), 0644), 0); }, true, false},
+  };
+  const std::string caption = "Теплофизические свойства пластовых флюидов — " + Path();
+  const std::string mark = " (только чтение)";
+  for (const Case &c : cases) {
+    ::unlink(Path().c_str());
+    std::filesystem::remove_all(dir / "other");
+    c.Make();
+    StartHere(dir.Path());
+    ASSERT_TRUE(boxes.Shown.empty()) << c.Name;
+    EXPECT_EQ(ShownTitle(), caption + (c.AtLoad ? mark : "")) << c.Name;
+    TypeIntoCell(form->StringGrid1, 4, 1, "44");
+    EXPECT_EQ(ShownTitle(), caption + "*" + (c.AtLoad ? mark : "")) << c.Name;
+    c.BeforeSave();
+    Press(form->Button1);
+    const bool written = !c.AfterSave;
+    EXPECT_EQ(TakeBoxTexts(),
+              written ? std::vector<String>{}
+                      : std::vector<String>{"Файл " + Path() +
+                                            " защищён от записи. Файл не изменён."})
+        << c.Name << ": Save still refuses with its message";
+    EXPECT_EQ(ShownTitle(), caption + (written ? "" : "*") + (c.AfterSave ? mark : ""))
+        << c.Name;
+    Stop();
+  }
+}
+
+// A table no longer write-protected is told so by the first save after; one
+// protected since the last save, by Перечитать's read and by a Delete's undo.
+TEST_F(WindowTest, TitleFollowsTheProtectionAfterAReadAndAnUndoneDelete) {
+  const std::string caption = "Теплофизические свойства пластовых флюидов — " + Path();
+  const std::string mark = " (только чтение)";
+  Start(GoodFile(3));
+  TypeIntoCell(form->StringGrid1, 4, 1, "44");
+  WriteBytes(Path() + ".new", GoodFile(2));
+  ASSERT_EQ(::rename((Path() + ".new").c_str(), Path().c_str()), 0);
+  boxes.OnShown = [this](const TMessageBoxRequest &) { // protected while the question is open
+    ::chmod(Path().c_str(), 0444);
+  };
+  boxes.Choice = 1; // Перечитать
+  Press(form->Button1);
+  boxes.OnShown = nullptr;
+  boxes.Choice = -1;
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(form->Table.RecordCount, 2);
+  EXPECT_EQ(ShownTitle(), caption + mark);
+  Stop();
+
+  boxes.Shown.clear();
+  ::unlink(Path().c_str());
+  Start(GoodFile(3));
+  ClickCell(form->StringGrid1, 2, 2);
+  Press(form->Button2);
+  ASSERT_TRUE(boxes.Shown.empty());
+  ASSERT_EQ(::chmod(Path().c_str(), 0444), 0);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+  Application->ProcessMessages();
+  EXPECT_EQ(TakeBoxTexts(),
+            std::vector<String>{"Файл " + Path() + " защищён от записи. Файл не изменён."});
+  EXPECT_EQ(form->Table.RecordCount, 3) << "the record is back in the grid";
+  EXPECT_EQ(ShownTitle(), caption + "*" + mark);
+}
+
 TEST_F(WindowTest, TitleShowsAPathAsItIs) {
   struct Case {
     const char *Directory;
@@ -276,7 +370,8 @@ TEST_F(WindowTest, CloseAsksToSaveUnsavedChanges) {
     if (c.UndoEdit)
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
     boxes.Choice = c.Answer;
-    boxes.Confirm = false; // Отмена in the changed-on-disk question
+    if (c.ChangedOnDisk)
+      boxes.Choices = {c.Answer, 2}; // then Отмена in the changed-on-disk question
     if (c.ChangedOnDisk)
       WriteBytes(Path(), file); // rewritten by another program, with the same bytes
     if (c.FailWrite)
@@ -315,10 +410,34 @@ TEST_F(WindowTest, CloseAsksToSaveUnsavedChanges) {
     }
     boxes.Shown.clear();
     boxes.Choice = -1;
-    boxes.Confirm = true;
+    boxes.Choices.clear();
     Stop();
     Application->Initialize(); // a closed main window ended the run
   }
+}
+
+// Сохранить in the question on close, then Перечитать over a file another
+// program changed: the window stays, on the file's table, which is saved, so
+// that the next close asks nothing.
+TEST_F(WindowTest, CloseThenRereadKeepsTheWindowOnTheFilesTable) {
+  Start(GoodFile(3));
+  TypeIntoCell(form->StringGrid1, 4, 1, "55");
+  WriteBytes(Path(), GoodFile(1));
+  boxes.Choices = {0, 1}; // Сохранить, then Перечитать
+  Press(form->Button3);
+  ASSERT_EQ(boxes.Shown.size(), 2u);
+  EXPECT_EQ(boxes.Shown[1].Buttons, (std::vector<String>{"Записать", "Перечитать", "Отмена"}));
+  EXPECT_TRUE(form->Visible());
+  EXPECT_EQ(form->Table.RecordCount, 1);
+  EXPECT_EQ(Cell(4, 1), "20");
+  EXPECT_FALSE(form->Modified);
+  EXPECT_EQ(ReadBytes(Path()), GoodFile(1));
+  boxes.Shown.clear();
+  Press(form->Button3);
+  EXPECT_TRUE(boxes.Shown.empty());
+  EXPECT_FALSE(form->Visible());
+  Stop();
+  Application->Initialize(); // a closed main window ended the run
 }
 
 TEST_F(WindowTest, EnterOrSpaceRightAfterStartPressesClose) {

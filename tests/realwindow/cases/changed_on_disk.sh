@@ -1,5 +1,6 @@
 # Another program replaces the file while the editor has it open: Save and
-# Delete ask before writing over it; Отмена keeps the other program's file.
+# Delete ask before writing over it, with Записать, Перечитать and Отмена;
+# Отмена (Esc) keeps the other program's file, Записать (Enter) writes ours.
 case_name=changed_on_disk
 . "$(dirname "$0")/../lib.sh"
 begin
@@ -19,7 +20,7 @@ type_text "44"
 click_button Сохранить
 close_box plastedit Escape
 expect_file "$work/theirs"
-at "saving again and answering ОК with Enter"
+at "saving again and answering Записать with Enter"
 click_button Сохранить
 close_box plastedit Return
 with_field "$sample" 1 4 44.00 >"$work/ours"

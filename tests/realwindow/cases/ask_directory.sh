@@ -15,8 +15,7 @@ keys ctrl+a
 type_text "$work/west"
 keys Return
 wait_main
-click_cell 4 2
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 4 2
 type_text "33"
 keys ctrl+s
 with_field "$sample" 2 4 33.00 >"$work/expected"

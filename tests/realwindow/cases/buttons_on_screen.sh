@@ -37,8 +37,7 @@ xdotool mousemove --window "$window" "$(button_x Закрыть)" "$(button_y)"
 wait_until 10 status_is_empty || fail "over a button the status bar still shows text"
 
 at "Сохранить"
-click_cell 4 1
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 4 1
 type_text "33"
 click_button Сохранить
 with_field "$sample" 1 4 33.00 >"$work/saved"

@@ -14,8 +14,7 @@ replace_from_outside() { # the other program writes a new file and renames it ov
 open_sample
 replace_from_outside without_record "$sample" 10
 at "typing 44 into Tpl of record 1, saving, answering Отмена with Esc"
-click_cell 4 1
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 4 1
 type_text "44"
 click_button Сохранить
 close_box plastedit Escape

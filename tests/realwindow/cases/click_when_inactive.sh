@@ -10,8 +10,7 @@ other=$!
 wait_until 10 is_shown xmessage || fail "xmessage did not appear"
 wait_until 10 has_keyboard "$(window_named xmessage)" || fail "xmessage did not get the keyboard"
 at "one click on Tpl of record 2, then typing"
-click_cell 4 2
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 4 2
 type_text "33"
 keys ctrl+s
 with_field "$sample" 2 4 33.00 >"$work/expected"

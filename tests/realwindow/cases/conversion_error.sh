@@ -6,8 +6,7 @@ begin
 
 open_sample
 at "typing 1..2 into Pnas of record 3, moving to record 8, saving"
-click_cell 5 3
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 5 3
 type_text "1..2"
 click_cell 6 8
 click_button Сохранить

@@ -9,8 +9,7 @@ cp "$sample" "$work/west/plast.bdf"
 at "starting with the directory west"
 launch "$work/start" "$work/west"
 wait_main
-click_cell 4 1
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 4 1
 type_text "73"
 click_button Сохранить
 with_field "$sample" 1 4 73.00 >"$work/expected"

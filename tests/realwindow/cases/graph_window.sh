@@ -42,8 +42,7 @@ wait_until 10 is_gone "График" || fail "График did not close"
 expect_main_has_keyboard
 
 at "typing GN 542 into record 1 and opening График again"
-click_cell 6 1
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 6 1
 type_text "542"
 open_graph
 expect_points 9 1

@@ -14,8 +14,7 @@ launch "$work/table"
 close_box plastedit Return # the link that Save would refuse
 wait_main
 at "typing 44 into Tpl of record 1 and saving"
-click_cell 4 1
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 4 1
 type_text "44"
 click_button Сохранить
 close_box plastedit Return
@@ -33,8 +32,7 @@ printf 'alias ls="ls --color"\n' >"$work/private/.bashrc"
 cp "$work/private/.bashrc" "$work/bashrc-before"
 launch "$work/table"
 wait_main
-click_cell 4 2
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 4 2
 type_text "55"
 rm "$work/table/plast.bdf"
 ln -s "$work/private/.bashrc" "$work/table/plast.bdf"

@@ -20,8 +20,7 @@ open_sample
 at "the sample's cells carry no note"
 untinted 5 1 || fail "Pnas of record 1 is tinted before any change"
 at "typing GN 542 into record 1"
-click_cell 6 1
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 6 1
 type_text "542"
 wait_until 10 tinted 5 1 || fail "Pnas of record 1 is not tinted: $(pixel $(cell_point 5 1))"
 untinted 5 2 || fail "Pnas of record 2 is tinted too"
@@ -36,8 +35,7 @@ expect_file "$sample"
 
 at "saving GN 542 with its note"
 open_sample
-click_cell 6 1
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 6 1
 type_text "542"
 wait_until 10 tinted 5 1 || fail "Pnas of record 1 is not tinted"
 keys ctrl+s

@@ -7,10 +7,8 @@ begin
 
 open_sample
 at "emptying Tpl of record 4, editing GN of record 9, saving"
-click_cell 4 4
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
-click_cell 6 9
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 4 4
+clear_cell 6 9
 type_text "5"
 click_button Сохранить
 close_box "Повторите ввод" Return
@@ -23,8 +21,7 @@ with_field "$work/step" 9 6 5.00 >"$work/expected"
 expect_file "$work/expected"
 
 at "emptying Tpl of record 6, deleting record 2: the warning names record 6, now row 5"
-click_cell 4 6
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 4 6
 click_cell 2 2
 click_button Удалить
 close_box "Повторите ввод" space

@@ -14,8 +14,7 @@ value=$(LC_ALL=C awk -v b="$bound" 'BEGIN { printf "%.2f", b + 0.04 }')
 
 open_sample
 at "typing $value into PCY of record 2 and saving"
-click_cell 7 2
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 7 2
 type_text "$value"
 click_cell 2 5
 click_button Сохранить

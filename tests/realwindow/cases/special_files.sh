@@ -29,8 +29,7 @@ cp "$sample" "$work/plast.bdf"
 chmod 0444 "$work/plast.bdf"
 launch "$work"
 wait_main
-click_cell 4 1
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 4 1
 type_text "44"
 click_button Сохранить
 close_box plastedit Return

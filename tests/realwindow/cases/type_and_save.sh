@@ -6,8 +6,7 @@ begin
 
 open_sample
 at "typing 77.5 into Tpl of record 1 and clicking Сохранить"
-click_cell 4 1
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 4 1
 type_text "77.5"
 click_button Сохранить
 with_field "$sample" 1 4 77.50 >"$work/expected-1"

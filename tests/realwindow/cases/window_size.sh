@@ -28,8 +28,7 @@ toggle_maximised
 wait_until 10 is_maximised || fail "the window manager did not maximise it"
 wait_until 10 larger || fail "the maximised window is $(client_geometry)"
 at "typing into record 38, which only the larger grid shows, and Сохранить at the bottom"
-click_cell 4 38
-keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+clear_cell 4 38
 type_text "44"
 click_button Сохранить
 with_field "$work/forty" 38 4 44.00 >"$work/expected"

@@ -1,199 +1,154 @@
-// The chart on a QChartView: a scatter series per point series, two value
-// axes that every series shares.
+// The chart's series, axes, points under the pointer and context menu; its
+// drawing comes from the module that links Qt Charts, loaded on first use.
 #include "Chart.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include <QBuffer>
-#include <QChart>
-#include <QChartView>
-#include <QContextMenuEvent>
-#include <QImage>
-#include <QLegend>
+#include <QAction>
+#include <QKeySequence>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QScatterSeries>
-#include <QSvgGenerator>
-#include <QValueAxis>
+#include <QWidget>
 
+#include "ChartDrawing.h"
+#include "ChartModule.h"
 #include "Forms.h"
 
 namespace {
-QString Q(const String &text) { return QString::fromStdString(text); }
-String S(const QString &text) { return text.toStdString(); }
-
-QColor ColorOf(TColor color) {
-  return QColor(static_cast<int>(color >> 16 & 0xFF), static_cast<int>(color >> 8 & 0xFF),
-                static_cast<int>(color & 0xFF));
-}
-TColor FromColor(const QColor &color) {
-  return static_cast<TColor>(color.red()) << 16 | static_cast<TColor>(color.green()) << 8 |
-         static_cast<TColor>(color.blue());
-}
-
 // How near the pointer must be to a point's centre to be on it.
 constexpr double Reach = 7;
 
-// Pixels the pointer may move between press and release of a click.
-constexpr int ClickSlack = 4;
+ChartDrawingFactory LoadedModule = nullptr;
+
+// Makes a drawing with the module, loading it first.
+ChartDrawing *NewDrawing() {
+  LoadChartModule();
+  return LoadedModule();
+}
 } // namespace
 
+void LoadChartModule() {
+  if (LoadedModule == nullptr)
+    LoadedModule = OpenChartModule(ChartModuleFiles(RunningProgram()));
+}
+
 struct TPointSeries::Parts {
-  QScatterSeries *Series;
-  TSeriesPointerStyle Style = psCircle;
-  bool Filled = true;
-  TColor Fill = 0x1F77B4;
+  ChartSeriesLook Look;
+  std::vector<TChartPoint> Points;
 };
 
-// The chart view, which turns a click on a point into the chart's event and
-// opens its context menu.
-class TChart::View : public QChartView {
+// What the drawing tells the chart: a click on a point becomes the chart's
+// event, a request for the menu opens the chart's commands.
+class TChart::Events : public ChartDrawingEvents {
 public:
-  explicit View(TChart *chart) : QChartView(new QChart), chart_(chart) {
-    setRenderHint(QPainter::Antialiasing);
-    this->chart()->legend()->setAlignment(Qt::AlignBottom);
-    this->chart()->setMargins(QMargins(4, 4, 4, 4));
-    // The view's own zooming and scrolling by the mouse are left off: a
-    // click is a point's.
-    setDragMode(QGraphicsView::NoDrag);
-    bottom_->setLabelFormat("%g");
-    left_->setLabelFormat("%g");
-    this->chart()->addAxis(bottom_, Qt::AlignBottom);
-    this->chart()->addAxis(left_, Qt::AlignLeft);
-  }
+  explicit Events(TChart *chart) : chart_(chart) {}
+  virtual ~Events() = default;
 
-  QValueAxis *bottom_ = new QValueAxis;
-  QValueAxis *left_ = new QValueAxis;
-
-  // Returns a point of the view's viewport in the control's coordinates.
-  QPoint ToControl(QPoint inViewport) const { return viewport()->mapTo(this, inViewport); }
-
-protected:
-  void mousePressEvent(QMouseEvent *event) override {
-    pressedAt_ = event->button() == Qt::LeftButton ? event->pos() : QPoint(-1000, -1000);
-    QChartView::mousePressEvent(event);
-  }
-
-  void mouseReleaseEvent(QMouseEvent *event) override {
-    QChartView::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton ||
-        (event->pos() - pressedAt_).manhattanLength() > ClickSlack || !chart_->OnClickSeries)
-      return;
-    const QPoint at = ToControl(event->pos());
+  void Clicked(int X, int Y) override {
     TPointSeries *series = nullptr;
     int index = -1;
-    if (chart_->PointAt(at.x(), at.y(), series, index))
+    if (chart_->OnClickSeries && chart_->PointAt(X, Y, series, index))
       Application->Guarded([&] { chart_->OnClickSeries(chart_, series, index); });
   }
 
-  void contextMenuEvent(QContextMenuEvent *event) override {
+  void MenuAsked(int ScreenX, int ScreenY) override {
     if (chart_->commands_.empty())
       return;
-    QMenu menu(this);
+    QWidget *widget = chart_->Native();
+    QMenu menu(widget);
     for (const TMenuCommand &command : chart_->commands_) {
-      QAction *action = menu.addAction(Q(command.Caption));
-      action->setShortcut(QKeySequence(Q(command.ShortCut)));
+      QAction *action = menu.addAction(QString::fromStdString(command.Caption));
+      action->setShortcut(QKeySequence(QString::fromStdString(command.ShortCut)));
       const TNotifyEvent onClick = command.OnClick;
-      QObject::connect(action, &QAction::triggered, this, [this, onClick] {
+      QObject::connect(action, &QAction::triggered, widget, [this, onClick] {
         if (onClick)
           Application->Guarded([this, onClick] { onClick(chart_); });
       });
     }
-    menu.exec(event->globalPos());
+    menu.exec(QPoint(ScreenX, ScreenY));
   }
 
 private:
   TChart *chart_;
-  QPoint pressedAt_{-1000, -1000};
 };
 
-TPointSeries::TPointSeries(TChart *chart, Parts *parts)
-    : Title([this] { return S(parts_->Series->name()); },
-            [this](const String &v) { parts_->Series->setName(Q(v)); }),
-      Color([this] { return parts_->Fill; },
+TPointSeries::TPointSeries(TChart *chart, int index)
+    : Title([this] { return parts_->Look.Title; },
+            [this](const String &v) {
+              parts_->Look.Title = v;
+              Restyle();
+            }),
+      Color([this] { return parts_->Look.Fill; },
             [this](const TColor &v) {
-              parts_->Fill = v;
-              parts_->Series->setColor(parts_->Filled ? ColorOf(v) : QColor(Qt::transparent));
+              parts_->Look.Fill = v;
+              Restyle();
             }),
-      BorderColor([this] { return FromColor(parts_->Series->borderColor()); },
+      BorderColor([this] { return parts_->Look.Border; },
                   [this](const TColor &v) {
-                    QPen pen = parts_->Series->pen();
-                    pen.setColor(ColorOf(v));
-                    pen.setWidthF(2);
-                    parts_->Series->setPen(pen);
+                    parts_->Look.Border = v;
+                    Restyle();
                   }),
-      Filled([this] { return parts_->Filled; },
+      Filled([this] { return parts_->Look.Filled; },
              [this](const bool &v) {
-               parts_->Filled = v;
-               Color = parts_->Fill;
+               parts_->Look.Filled = v;
+               Restyle();
              }),
-      Style([this] { return parts_->Style; },
+      Style([this] { return parts_->Look.Style; },
             [this](const TSeriesPointerStyle &v) {
-              parts_->Style = v;
-              switch (v) {
-              case psCircle:
-                parts_->Series->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-                break;
-              case psRectangle:
-                parts_->Series->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-                break;
-              case psTriangle:
-                parts_->Series->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
-                break;
-              case psDiamond:
-                parts_->Series->setMarkerShape(QScatterSeries::MarkerShapeRotatedRectangle);
-                break;
-              }
+              parts_->Look.Style = v;
+              Restyle();
             }),
-      Size([this] { return static_cast<int>(parts_->Series->markerSize()); },
-           [this](const int &v) { parts_->Series->setMarkerSize(v); }),
-      chart_(chart), parts_(parts) {}
+      Size([this] { return parts_->Look.Size; },
+           [this](const int &v) {
+             parts_->Look.Size = v;
+             Restyle();
+           }),
+      chart_(chart), index_(index), parts_(std::make_unique<Parts>()) {
+  Restyle();
+}
 
 TPointSeries::~TPointSeries() = default;
 
+void TPointSeries::Restyle() { chart_->drawing_->SetLook(index_, parts_->Look); }
+
 void TPointSeries::SetPoints(const std::vector<TChartPoint> &Points) {
-  QList<QPointF> points;
-  points.reserve(static_cast<qsizetype>(Points.size()));
-  for (const TChartPoint &p : Points)
-    points.append(QPointF(p.X, p.Y));
-  parts_->Series->replace(points);
+  parts_->Points = Points;
+  chart_->drawing_->SetPoints(index_, Points);
   chart_->FitAxes();
 }
 
-int TPointSeries::Count() const { return static_cast<int>(parts_->Series->count()); }
+int TPointSeries::Count() const { return static_cast<int>(parts_->Points.size()); }
 
 TChartPoint TPointSeries::Point(int ValueIndex) const {
-  const QPointF p = parts_->Series->at(ValueIndex);
-  return {p.x(), p.y()};
+  return parts_->Points.at(static_cast<std::size_t>(ValueIndex));
 }
 
-TChart::TChart(TComponent *AOwner)
-    : TControl(AOwner, new View(this)),
-      BottomAxisTitle([this] { return S(view_->bottom_->titleText()); },
-                      [this](const String &v) { view_->bottom_->setTitleText(Q(v)); }),
-      LeftAxisTitle([this] { return S(view_->left_->titleText()); },
-                    [this](const String &v) { view_->left_->setTitleText(Q(v)); }),
-      view_(static_cast<View *>(Native())) {
+TChart::TChart(TComponent *AOwner) : TChart(AOwner, NewDrawing()) {}
+
+TChart::TChart(TComponent *AOwner, ChartDrawing *drawing)
+    : TControl(AOwner, drawing->Widget()),
+      BottomAxisTitle([this] { return bottomTitle_; },
+                      [this](const String &v) {
+                        bottomTitle_ = v;
+                        drawing_->SetAxisTitle(ChartAxis::Bottom, v);
+                      }),
+      LeftAxisTitle([this] { return leftTitle_; },
+                    [this](const String &v) {
+                      leftTitle_ = v;
+                      drawing_->SetAxisTitle(ChartAxis::Left, v);
+                    }),
+      drawing_(drawing), events_(std::make_unique<Events>(this)) {
+  drawing_->Listen(events_.get());
   FitAxes();
 }
 
-TChart::~TChart() = default;
+TChart::~TChart() { drawing_->Listen(nullptr); }
 
 TPointSeries *TChart::AddSeries() {
-  auto *scatter = new QScatterSeries;
-  view_->chart()->addSeries(scatter);
-  scatter->attachAxis(view_->bottom_);
-  scatter->attachAxis(view_->left_);
-  auto *parts = new TPointSeries::Parts{scatter};
-  series_.push_back(std::unique_ptr<TPointSeries>(new TPointSeries(this, parts)));
-  TPointSeries *series = series_.back().get();
-  series->Size = 10;
-  series->Color = parts->Fill;
-  series->BorderColor = 0xFFFFFF;
-  return series;
+  const int index = drawing_->AddSeries();
+  series_.push_back(std::unique_ptr<TPointSeries>(new TPointSeries(this, index)));
+  return series_.back().get();
 }
 
 void TChart::AddMenuCommand(const TMenuCommand &Command) { commands_.push_back(Command); }
@@ -202,13 +157,13 @@ void TChart::FitAxes() {
   double minX = std::numeric_limits<double>::infinity(), maxX = -minX;
   double minY = minX, maxY = maxX;
   for (const auto &series : series_)
-    for (const QPointF &p : series->parts_->Series->points()) {
-      minX = std::min(minX, p.x());
-      maxX = std::max(maxX, p.x());
-      minY = std::min(minY, p.y());
-      maxY = std::max(maxY, p.y());
+    for (const TChartPoint &p : series->parts_->Points) {
+      minX = std::min(minX, p.X);
+      maxX = std::max(maxX, p.X);
+      minY = std::min(minY, p.Y);
+      maxY = std::max(maxY, p.Y);
     }
-  const auto fit = [](QValueAxis *axis, double low, double high) {
+  const auto fit = [this](ChartAxis axis, double low, double high) {
     if (!(low <= high)) {
       low = 0;
       high = 1;
@@ -217,41 +172,19 @@ void TChart::FitAxes() {
     // single value.
     const double margin = high > low ? (high - low) * 0.05 : std::max(std::fabs(low) * 0.1, 1.0);
     // Values that are none of them below zero get no axis below zero.
-    axis->setRange(low >= 0 ? std::max(low - margin, 0.0) : low - margin, high + margin);
-    axis->applyNiceNumbers();
+    drawing_->SetAxisRange(axis, low >= 0 ? std::max(low - margin, 0.0) : low - margin,
+                           high + margin);
   };
-  fit(view_->bottom_, minX, maxX);
-  fit(view_->left_, minY, maxY);
+  fit(ChartAxis::Bottom, minX, maxX);
+  fit(ChartAxis::Left, minY, maxY);
 }
 
-std::string TChart::Picture(TChartImage Format) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (Format == ciPng) {
-    view_->grab().toImage().save(&buffer, "PNG");
-  } else {
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(view_->size());
-    svg.setViewBox(QRect(QPoint(0, 0), view_->size()));
-    svg.setTitle(view_->windowTitle());
-    QPainter painter(&svg);
-    view_->render(&painter);
-    painter.end();
-  }
-  return bytes.toStdString();
-}
+std::string TChart::Picture(TChartImage Format) { return drawing_->Picture(Format); }
 
 bool TChart::PointPosition(const TPointSeries *Series, int ValueIndex, int &X, int &Y) {
-  QScatterSeries *scatter = Series->parts_->Series;
-  if (ValueIndex < 0 || ValueIndex >= scatter->count())
+  if (ValueIndex < 0 || ValueIndex >= Series->Count())
     return false;
-  QChart *chart = view_->chart();
-  const QPointF inChart = chart->mapToPosition(scatter->at(ValueIndex), scatter);
-  const QPoint at = view_->ToControl(view_->mapFromScene(chart->mapToScene(inChart)));
-  X = at.x();
-  Y = at.y();
+  drawing_->Position(Series->index_, Series->Point(ValueIndex), X, Y);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The chart: series of points over two value axes, with a legend, a hint
 // and a click for each point, and its picture for a report. Drawn by Qt
-// Charts; none of it shows through.
+// Charts, in a module loaded when the first chart is made; none of it shows
+// through.
 #pragma once
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include "SysUtils.h"
 
 class TChart;
+class ChartDrawing;
 
 // A colour as 0xRRGGBB.
 using TColor = unsigned;
@@ -51,8 +53,11 @@ public:
 private:
   friend class TChart;
   struct Parts;
-  TPointSeries(TChart *chart, Parts *parts);
+  TPointSeries(TChart *chart, int index);
+  // Draws the points with the look that the properties hold.
+  void Restyle();
   TChart *chart_;
+  int index_; // in the chart's drawing
   std::unique_ptr<Parts> parts_;
 };
 
@@ -63,6 +68,10 @@ using TChartClickSeriesEvent =
     std::function<void(TObject *Sender, TPointSeries *Series, int ValueIndex)>;
 using TChartPointHintEvent =
     std::function<void(TObject *Sender, TPointSeries *Series, int ValueIndex, String &Hint)>;
+
+// Loads the module that draws charts, once; throws Exception telling why it
+// cannot be loaded. A chart made without it throws the same.
+void LoadChartModule();
 
 // Series of points over a bottom and a left value axis that fit them.
 class TChart : public TControl {
@@ -95,9 +104,12 @@ public:
 
 private:
   friend class TPointSeries;
-  class View;
+  class Events;
+  TChart(TComponent *AOwner, ChartDrawing *drawing);
   void FitAxes();
-  View *view_;
+  ChartDrawing *drawing_; // the control's widget, which owns it
+  std::unique_ptr<Events> events_;
+  String bottomTitle_, leftTitle_;
   std::vector<std::unique_ptr<TPointSeries>> series_;
   std::vector<TMenuCommand> commands_;
 };

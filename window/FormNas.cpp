@@ -580,8 +580,10 @@ void TFormNas::StringGrid1GetCellHint(TObject *, int ACol, int ARow, String &Hin
 }
 
 void TFormNas::GraphsClick(TObject *) {
-  if (FormGraph1 == nullptr)
+  if (FormGraph1 == nullptr) {
+    LoadChartModule(); // what cannot be loaded is told before the window is made
     FormGraph1 = new TFormGraph(*this); // the window owns it
+  }
   if (FormGraph1->Visible())
     FormGraph1->BringToFront();
   else

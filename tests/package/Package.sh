@@ -22,6 +22,7 @@ build)
 files)
   expected="./usr/bin/plastbdf
 ./usr/bin/plastedit
+./usr/lib/plastedit/plastedit-chart.so
 ./usr/share/applications/plastedit.desktop
 ./usr/share/doc/plastedit/copyright
 ./usr/share/icons/hicolor/48x48/apps/plastedit.png

@@ -3,6 +3,8 @@
 #include "Grids.h"
 #include "GridColumns.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +22,7 @@
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include "Forms.h"
@@ -163,6 +166,19 @@ private:
   bool silent_ = false;
 };
 
+// The fixed column's header. Its width is always set, never fitted to its
+// texts, so its size hint need not lay out the number of every row, as
+// QHeaderView's does each time the rows change.
+class FixedColumnHeader : public QHeaderView {
+public:
+  explicit FixedColumnHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
+  QSize sizeHint() const override {
+    if (minimumWidth() == maximumWidth())
+      return QSize(minimumWidth(), defaultSectionSize());
+    return QHeaderView::sizeHint();
+  }
+};
+
 class TStringGrid::View : public QTableWidget {
 public:
   explicit View(TStringGrid *grid) : grid_(grid) {}
@@ -175,6 +191,18 @@ public:
   QString openedText_;                // the cell's text as its editor opened
   QPointer<QWidget> openedEditor_;    // the editor openedText_ belongs to
   bool changedPending_ = false;       // OnChanged is to run when idle
+  bool cellsUntold_ = false;          // cells set while hidden, not yet told
+  bool rowTitlesUntold_ = false;      // the same of the fixed column's cells
+
+  // Tells the views and whoever follows the grid of the cells set while the
+  // grid was hidden, all at once.
+  void TellUntoldCells() {
+    if (std::exchange(rowTitlesUntold_, false) && rowCount() > 0)
+      emit model()->headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+    if (std::exchange(cellsUntold_, false) && rowCount() > 0 && columnCount() > 0)
+      emit model()->dataChanged(model()->index(0, 0),
+                                model()->index(rowCount() - 1, columnCount() - 1));
+  }
 
   // Asks OnGetCellTint how a cell is tinted. Drawing shows no box: a
   // handler that fails tints nothing.
@@ -464,6 +492,11 @@ protected:
   // next keys into another record.
   void keyboardSearch(const QString &) override {}
 
+  void showEvent(QShowEvent *event) override {
+    TellUntoldCells();
+    QTableWidget::showEvent(event);
+  }
+
   void focusInEvent(QFocusEvent *event) override {
     QTableWidget::focusInEvent(event);
     EnsureEditor(event->reason() != Qt::MouseFocusReason);
@@ -712,6 +745,7 @@ TStringGrid::TStringGrid(TComponent *AOwner)
       Selection([this] { return GetSelection(); },
                 [this](const TGridRect &v) { SetSelection(v); }),
       view_(static_cast<View *>(Native())) {
+  view_->setVerticalHeader(new FixedColumnHeader(view_));
   QItemSelectionModel *old = view_->selectionModel();
   view_->setSelectionModel(new AskingSelectionModel(view_->model(), this));
   delete old;
@@ -765,13 +799,20 @@ String TStringGrid::CellText(int col, int row) const {
 void TStringGrid::SetCellText(int col, int row, const String &text) {
   if (col < 0 || row < 0 || col > view_->columnCount() || row > view_->rowCount())
     return;
+  // A grid filled before it is first shown is told of its cells once, as it
+  // shows: cell by cell, the views' bookkeeping costs more than the cells
+  // themselves. The fixed row, which sizes the header, is told at once.
+  const bool untold = row > 0 && !view_->isVisible();
+  const QSignalBlocker blocker(untold ? view_->model() : nullptr);
   if (row == 0 && col == 0) {
     view_->corner_ = Q(text);
   } else if (row == 0) {
     view_->horizontalHeaderItem(col - 1)->setText(Q(text));
   } else if (col == 0) {
+    view_->rowTitlesUntold_ = view_->rowTitlesUntold_ || untold;
     view_->verticalHeaderItem(row - 1)->setText(Q(text));
   } else {
+    view_->cellsUntold_ = view_->cellsUntold_ || untold;
     if (QTableWidgetItem *item = view_->item(row - 1, col - 1))
       item->setText(Q(text));
     else

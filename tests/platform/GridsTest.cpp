@@ -580,6 +580,56 @@ TEST_F(GridTest, OnChangedRunsOnceWhenIdleAfterTextsRowsOrTheCurrentCellChange) 
   }
 }
 
+// A grid filled while hidden tells of its cells once it shows, as one
+// change, and shows every text set meanwhile.
+TEST(HiddenGridTest, CellsSetWhileHiddenAreToldOnceWhenItShows) {
+  TForm form(nullptr);
+  form.ClientWidth = 300;
+  form.ClientHeight = 200;
+  auto *grid = new TStringGrid(&form);
+  grid->SetBounds(0, 0, 300, 200);
+  grid->ColCount = 3;
+  grid->RowCount = 4;
+  int changes = 0;
+  grid->OnChanged = [&](TObject *) { ++changes; };
+  auto *view = static_cast<QTableWidget *>(grid->Native());
+  const auto fill = [&](const String &mark) {
+    for (int row = 1; row <= 3; ++row) {
+      grid->Cells[0][row] = mark + IntToStr(row);
+      for (int col = 1; col <= 2; ++col)
+        grid->Cells[col][row] = mark + IntToStr(col) + IntToStr(row);
+    }
+  };
+  const auto expectShown = [&](const String &mark) {
+    for (int row = 1; row <= 3; ++row) {
+      EXPECT_EQ(view->model()->headerData(row - 1, Qt::Vertical).toString().toStdString(), mark + IntToStr(row));
+      for (int col = 1; col <= 2; ++col) {
+        EXPECT_EQ(String(grid->Cells[col][row]), mark + IntToStr(col) + IntToStr(row));
+        EXPECT_EQ(view->model()->index(row - 1, col - 1).data().toString().toStdString(),
+                  mark + IntToStr(col) + IntToStr(row));
+      }
+    }
+  };
+  Application->ProcessMessages(); // the change of the rows is told
+  for (const String mark : {"a", "b"}) { // before the first show, and hidden again
+    changes = 0;
+    fill(mark);
+    Application->ProcessMessages();
+    EXPECT_EQ(changes, 0) << mark << ": told before it shows";
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Native()));
+    Application->ProcessMessages();
+    EXPECT_EQ(changes, 1) << mark << ": told once as it shows";
+    expectShown(mark);
+    changes = 0;
+    grid->Cells[1][1] = "shown";
+    Application->ProcessMessages();
+    EXPECT_EQ(changes, 1) << mark << ": a shown grid tells at once";
+    form.Native()->hide();
+    Application->ProcessMessages();
+  }
+}
+
 TEST_F(GridTest, ACellsOwnHintShowsOverItWhateverShowHintSays) {
   grid->Hint = "Column hint";
   grid->OnGetCellHint = [](TObject *, int col, int row, String &hint) {

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <limits>
 
-#include <QAction>
-#include <QKeySequence>
 #include <QMenu>
 #include <QWidget>
 
@@ -55,17 +53,8 @@ public:
   void MenuAsked(int ScreenX, int ScreenY) override {
     if (chart_->commands_.empty())
       return;
-    QWidget *widget = chart_->Native();
-    QMenu menu(widget);
-    for (const TMenuCommand &command : chart_->commands_) {
-      QAction *action = menu.addAction(QString::fromStdString(command.Caption));
-      action->setShortcut(QKeySequence(QString::fromStdString(command.ShortCut)));
-      const TNotifyEvent onClick = command.OnClick;
-      QObject::connect(action, &QAction::triggered, widget, [this, onClick] {
-        if (onClick)
-          Application->Guarded([this, onClick] { onClick(chart_); });
-      });
-    }
+    QMenu menu(chart_->Native());
+    AddMenuCommands(menu, chart_->commands_, chart_);
     menu.exec(QPoint(ScreenX, ScreenY));
   }
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <QAction>
 #include <QApplication>
+#include <QKeySequence>
+#include <QMenu>
 #include <QVariant>
 #include <QWidget>
 
@@ -112,4 +115,18 @@ bool TControl::PartHint(int, int, String &, TRect &) { return false; }
 void TControl::PartHintsChanged() {
   if (Application)
     Application->ScheduleHintUpdate();
+}
+
+void AddMenuCommands(QMenu &Menu, const std::vector<TMenuCommand> &Commands, TObject *Sender) {
+  if (!Commands.empty() && !Menu.isEmpty())
+    Menu.addSeparator();
+  for (const TMenuCommand &command : Commands) {
+    QAction *action = Menu.addAction(QString::fromStdString(command.Caption));
+    action->setShortcut(QKeySequence(QString::fromStdString(command.ShortCut)));
+    const TNotifyEvent onClick = command.OnClick;
+    QObject::connect(action, &QAction::triggered, &Menu, [Sender, onClick] {
+      if (onClick)
+        Application->Guarded([Sender, onClick] { onClick(Sender); });
+    });
+  }
 }

@@ -4,11 +4,13 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "Classes.h"
 #include "Property.h"
 #include "SysUtils.h"
 
+class QMenu;
 class QWidget;
 
 class TForm;
@@ -38,6 +40,10 @@ struct TMenuCommand {
   String ShortCut; // e.g. "Ctrl+G"; may be empty
   TNotifyEvent OnClick;
 };
+
+// Adds the commands to the end of a context menu, after a separator when
+// the menu holds other entries; each runs OnClick with Sender.
+void AddMenuCommands(QMenu &Menu, const std::vector<TMenuCommand> &Commands, TObject *Sender);
 using TKeyEvent = std::function<void(TObject *Sender, WORD &Key, TShiftState Shift)>;
 
 // A visible control on a form.

@@ -192,14 +192,14 @@ public:
   QPointer<QWidget> openedEditor_;    // the editor openedText_ belongs to
   bool changedPending_ = false;       // OnChanged is to run when idle
   bool cellsUntold_ = false;          // cells set while hidden, not yet told
-  bool rowTitlesUntold_ = false;      // the same of the fixed column's cells
 
   // Tells the views and whoever follows the grid of the cells set while the
   // grid was hidden, all at once.
   void TellUntoldCells() {
-    if (std::exchange(rowTitlesUntold_, false) && rowCount() > 0)
-      emit model()->headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
-    if (std::exchange(cellsUntold_, false) && rowCount() > 0 && columnCount() > 0)
+    if (!std::exchange(cellsUntold_, false) || rowCount() == 0)
+      return;
+    emit model()->headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+    if (columnCount() > 0)
       emit model()->dataChanged(model()->index(0, 0),
                                 model()->index(rowCount() - 1, columnCount() - 1));
   }
@@ -252,21 +252,6 @@ public:
       if (grid_->OnChanged)
         Application->Guarded([this] { grid_->OnChanged(grid_); });
     });
-  }
-
-  // Adds the program's commands to the end of an editor's context menu.
-  void AddCommands(QMenu &menu) {
-    for (const TMenuCommand &command : grid_->commands_) {
-      if (&command == &grid_->commands_.front())
-        menu.addSeparator();
-      QAction *action = menu.addAction(QString::fromStdString(command.Caption));
-      action->setShortcut(QKeySequence(QString::fromStdString(command.ShortCut)));
-      const TNotifyEvent onClick = command.OnClick;
-      QObject::connect(action, &QAction::triggered, this, [this, onClick] {
-        if (onClick)
-          Application->Guarded([this, onClick] { onClick(grid_); });
-      });
-    }
   }
 
   enum class Verdict { Pass, Drop, Replace };
@@ -597,7 +582,7 @@ protected:
     menu.addSeparator();
     connect(add("Выделить всё", QKeySequence::SelectAll, !text().isEmpty(), "select-all"),
             &QAction::triggered, this, &QLineEdit::selectAll);
-    view_->AddCommands(menu);
+    AddMenuCommands(menu, view_->grid_->commands_, view_->grid_);
     menu.exec(event->globalPos());
   }
 
@@ -804,15 +789,14 @@ void TStringGrid::SetCellText(int col, int row, const String &text) {
   // themselves. The fixed row, which sizes the header, is told at once.
   const bool untold = row > 0 && !view_->isVisible();
   const QSignalBlocker blocker(untold ? view_->model() : nullptr);
+  view_->cellsUntold_ = view_->cellsUntold_ || untold;
   if (row == 0 && col == 0) {
     view_->corner_ = Q(text);
   } else if (row == 0) {
     view_->horizontalHeaderItem(col - 1)->setText(Q(text));
   } else if (col == 0) {
-    view_->rowTitlesUntold_ = view_->rowTitlesUntold_ || untold;
     view_->verticalHeaderItem(row - 1)->setText(Q(text));
   } else {
-    view_->cellsUntold_ = view_->cellsUntold_ || untold;
     if (QTableWidgetItem *item = view_->item(row - 1, col - 1))
       item->setText(Q(text));
     else
